@@ -1,0 +1,39 @@
+// Messages posted to a window from any thread. The lower layers (HTTP engine, heartbeat) only
+// post; the UI layer owns the windows and installs the function that delivers posts to them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace ludora {
+
+// Names a window that may receive posted messages. 0 names no window. The UI layer hands out
+// ids; an id is never reused while the process runs, so a post to a closed window is simply
+// dropped.
+using WindowId = std::uint64_t;
+
+// Something a posted message carries (an HTTP task, say). Exactly one party frees it: the
+// receiving window when its handler reports the message handled, otherwise the UI layer, or
+// the poster when the target window is gone.
+class PostPayload {
+public:
+    virtual ~PostPayload() = default;
+};
+
+struct PostedMessage {
+    unsigned message = 0;
+    std::uintptr_t wparam = 0;
+    std::intptr_t lparam = 0;  // when `payload` is set, the receiver sees its address here
+    std::unique_ptr<PostPayload> payload;
+};
+
+// Delivers `msg` to `target` later on the user-interface thread. Returns false, and frees the
+// payload at once, when the target is not a live window. Safe from any thread.
+bool PostToWindow(WindowId target, PostedMessage msg);
+
+// The UI layer installs its delivery function at start-up. Until then (and in tests of the
+// lower layers that install their own), every post is dropped and its payload freed.
+using PostFunction = bool (*)(WindowId target, PostedMessage&& msg);
+void SetPostFunction(PostFunction function);
+
+}  // namespace ludora
