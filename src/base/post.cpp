@@ -12,6 +12,9 @@ bool PostToWindow(WindowId target, PostedMessage msg) {
     if (f == nullptr || target == 0) {
         return false;  // `msg` and its payload are freed here
     }
+    if (msg.payload) {
+        msg.lparam = reinterpret_cast<std::intptr_t>(msg.payload.get());
+    }
     return f(target, std::move(msg));
 }
 

@@ -31,6 +31,13 @@ struct PostedMessage {
 // payload at once, when the target is not a live window. Safe from any thread.
 bool PostToWindow(WindowId target, PostedMessage msg);
 
+// Takes ownership of the payload a delivered message carries in its lparam (for a handler that
+// reports the message handled): auto task = AdoptPayload<HttpTask>(lParam).
+template <class T>
+std::unique_ptr<T> AdoptPayload(std::intptr_t lparam) {
+    return std::unique_ptr<T>(static_cast<T*>(reinterpret_cast<PostPayload*>(lparam)));
+}
+
 // The UI layer installs its delivery function at start-up. Until then (and in tests of the
 // lower layers that install their own), every post is dropped and its payload freed.
 using PostFunction = bool (*)(WindowId target, PostedMessage&& msg);
