@@ -14,8 +14,8 @@ struct CodeText {
     std::u16string_view text;
 };
 
-// Numbers are matched as the whole "%.1f" text, so 10.5 never turns into "1" + "平手"-like
-// fragments and anything past ten goals stays in digits.
+// Looked up by the whole "%.1f" text of a number, never by a part of it: a search-and-replace
+// over the text would turn "10.0" into "1" followed by "平手". Past ten goals the digits stay.
 constexpr CodeText kHandicapWords[] = {
     {u"0.0", u"平手"},  {u"0.5", u"半球"},   {u"1.0", u"一球"}, {u"1.5", u"球半"},
     {u"2.0", u"两球"},  {u"2.5", u"两球半"}, {u"3.0", u"三球"}, {u"3.5", u"三球半"},
