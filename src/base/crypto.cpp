@@ -38,14 +38,14 @@ struct SBoxes {
 constexpr SBoxes MakeSBoxes() {
     SBoxes boxes;
     for (int i = 0; i < 256; ++i) {
-        std::uint8_t inv = 0;
-        if (i != 0) {
-            for (int j = 1; j < 256; ++j) {
-                if (GfMul(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(j)) == 1) {
-                    inv = static_cast<std::uint8_t>(j);
-                    break;
-                }
+        // The inverse is a^254, since a^255 = 1 for every non-zero a; 0 maps to 0.
+        std::uint8_t inv = 1;
+        std::uint8_t power = static_cast<std::uint8_t>(i);
+        for (int e = 254; e != 0; e >>= 1) {
+            if (e & 1) {
+                inv = GfMul(inv, power);
             }
+            power = GfMul(power, power);
         }
         const std::uint8_t s = static_cast<std::uint8_t>(inv ^ RotL8(inv, 1) ^ RotL8(inv, 2) ^
                                                          RotL8(inv, 3) ^ RotL8(inv, 4) ^ 0x63);
