@@ -1,26 +1,28 @@
 #include "net/protocol.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 
 namespace ludora {
 
 ReplyFields Split(std::u16string_view text, char16_t separator) {
+    if (text.size() >= UINT32_MAX) {
+        throw std::length_error("text too long to split");
+    }
     ReplyFields out;
-    // Counting first costs one cheap pass and saves every reallocation: a market reply has
-    // thousands of lines, each split again into fields.
-    const std::size_t count =
-        static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1;
-    out.m_fields.reserve(count);
+    out.m_text = text.data();
+    // Counting first costs one cheap (vectorised) pass and saves every reallocation.
+    out.m_ends.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) +
+                       1);
     const char16_t* const data = text.data();
-    const std::size_t size = text.size();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < size; ++i) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    for (std::uint32_t i = 0; i < size; ++i) {
         if (data[i] == separator) {
-            out.m_fields.emplace_back(data + start, i - start);
-            start = i + 1;
+            out.m_ends.push_back(i);
         }
     }
-    out.m_fields.emplace_back(data + start, size - start);
+    out.m_ends.push_back(size);
     return out;
 }
 

@@ -4,6 +4,8 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,32 +21,71 @@ inline constexpr std::u16string_view kBadFormatText = u"服务器返回信息格
 // one field more than there are separators, and empty fields count: "a||b|" gives "a", "",
 // "b", "". The fields are views into the text that was split, which must outlive them; a
 // reply is decoded into one std::u16string that the reader keeps while it uses the fields.
+//
+// Only the end offset of each field is stored (four bytes a field, one allocation a split):
+// a market reply has tens of thousands of lines, and keeping their fields small keeps reading
+// it well below the cost of decoding it.
 class ReplyFields {
 public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::u16string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::u16string_view;
+
+        const_iterator() = default;
+        std::u16string_view operator*() const { return (*m_fields)[m_index]; }
+        const_iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++m_index;
+            return old;
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        friend class ReplyFields;
+        const_iterator(const ReplyFields* fields, std::size_t index)
+            : m_fields(fields), m_index(index) {}
+        const ReplyFields* m_fields = nullptr;
+        std::size_t m_index = 0;
+    };
+
     ReplyFields() = default;
 
-    std::size_t size() const { return m_fields.size(); }
-    bool empty() const { return m_fields.empty(); }
+    std::size_t size() const { return m_ends.size(); }
+    bool empty() const { return m_ends.empty(); }
 
     // Reading past the last field gives an empty text instead of undefined behaviour, so a
     // reader that forgot a field count check shows a blank rather than crashing on a short
     // reply.
     std::u16string_view operator[](std::size_t i) const {
-        return i < m_fields.size() ? m_fields[i] : std::u16string_view();
+        if (i >= m_ends.size()) {
+            return {};
+        }
+        const std::size_t start = i == 0 ? 0 : m_ends[i - 1] + std::size_t{1};
+        return std::u16string_view(m_text + start, m_ends[i] - start);
     }
     // The field as an owned string, for values that outlive the reply.
     std::u16string Text(std::size_t i) const { return std::u16string((*this)[i]); }
 
-    auto begin() const { return m_fields.begin(); }
-    auto end() const { return m_fields.end(); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_ends.size()); }
 
 private:
     friend ReplyFields Split(std::u16string_view text, char16_t separator);
-    std::vector<std::u16string_view> m_fields;
+    const char16_t* m_text = nullptr;
+    std::vector<std::uint32_t> m_ends;  // offset of each field's end in m_text
 };
 
 // Splits `text` on `separator`; "" gives one empty field. Replies end lines with "\n" alone:
-// a "\r" before it stays part of the line's last field.
+// a "\r" before it stays part of the line's last field. Texts of 4 Gi code units or more are
+// refused with std::length_error (replies are capped far below that).
 ReplyFields Split(std::u16string_view text, char16_t separator);
 // Splitting a temporary string is refused: the fields would point into text that dies at the
 // end of the statement. (Only an rvalue std::u16string matches; literals and lvalues do not.)

@@ -94,7 +94,10 @@ bool WriteAtomically(const std::filesystem::path& path, std::string_view bytes) 
     if (folder.empty()) {
         folder = ".";
     }
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = path.filename().string();
+    name.insert(0, 1, '.');
+    name.append(".XXXXXX");
+    std::string temp = (folder / name).string();
     Fd fd(::mkstemp(temp.data()));
     if (fd.get() < 0) {
         return false;
