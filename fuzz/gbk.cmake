@@ -1,0 +1,7 @@
+add_executable(fuzz_gbk ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_gbk.cpp)
+target_link_libraries(fuzz_gbk PRIVATE ludora_base)
+target_compile_options(fuzz_gbk PRIVATE -fsanitize=fuzzer)
+target_link_options(fuzz_gbk PRIVATE -fsanitize=fuzzer)
+# Coverage of the code under test, not only of the target itself. Options are de-duplicated,
+# so every fragment that fuzzes the base layer may say this.
+target_compile_options(ludora_base PRIVATE -fsanitize=fuzzer-no-link)
