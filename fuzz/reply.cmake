@@ -1,10 +1,8 @@
 # Reply splitting and the two reply readers on arbitrary wire bytes.
-# The net layer carries coverage instrumentation too, or the fuzzer would steer blind.
-get_target_property(_ludora_net_options ludora_net COMPILE_OPTIONS)
-if(NOT "-fsanitize=fuzzer-no-link" IN_LIST _ludora_net_options)
-  target_compile_options(ludora_net PRIVATE -fsanitize=fuzzer-no-link)
-endif()
 add_executable(fuzz_reply ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_reply.cpp)
+target_link_libraries(fuzz_reply PRIVATE ludora_net)
 target_compile_options(fuzz_reply PRIVATE -fsanitize=fuzzer)
 target_link_options(fuzz_reply PRIVATE -fsanitize=fuzzer)
-target_link_libraries(fuzz_reply PRIVATE ludora_net)
+# Coverage of the code under test as well (options are de-duplicated across fragments).
+target_compile_options(ludora_net PRIVATE -fsanitize=fuzzer-no-link)
+target_compile_options(ludora_base PRIVATE -fsanitize=fuzzer-no-link)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "net/record_file.h"
+#include "base/file_util.h"
 
 namespace ludora {
 
@@ -45,18 +45,18 @@ std::optional<ProxySettings> DecodeProxyRecord(std::string_view bytes) {
 
 ProxySettings LoadProxySettings(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / kProxyFileName;
-    const std::optional<std::string> bytes = record_file::ReadHead(path, kProxyRecordSize);
+    const std::optional<std::string> bytes = ReadFileHead(path, kProxyRecordSize);
     if (bytes) {
         if (std::optional<ProxySettings> settings = DecodeProxyRecord(*bytes)) {
             return *settings;
         }
     }
-    record_file::DeleteForce(path);
+    DeleteFileForce(path);
     return ProxySettings{};
 }
 
 bool SaveProxySettings(const ProxySettings& settings, const std::filesystem::path& folder) {
-    return record_file::WriteAtomically(folder / kProxyFileName, EncodeProxyRecord(settings));
+    return WriteFileAtomically(folder / kProxyFileName, EncodeProxyRecord(settings));
 }
 
 }  // namespace ludora
