@@ -3,6 +3,3 @@ add_executable(fuzz_proxy_record ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_proxy_record.c
 target_link_libraries(fuzz_proxy_record PRIVATE ludora_net)
 target_compile_options(fuzz_proxy_record PRIVATE -fsanitize=fuzzer)
 target_link_options(fuzz_proxy_record PRIVATE -fsanitize=fuzzer)
-# Coverage of the code under test as well (options are de-duplicated across fragments).
-target_compile_options(ludora_net PRIVATE -fsanitize=fuzzer-no-link)
-target_compile_options(ludora_base PRIVATE -fsanitize=fuzzer-no-link)
