@@ -196,7 +196,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     // file system and is atomic. Its name is hidden and unique to this process and call.
     static std::atomic<unsigned> serial{0};
     const std::filesystem::path folder = FolderOf(path);
-    const std::string stem = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid());
+    std::string stem = path.filename().string();
+    stem.insert(0, 1, '.');
+    stem += ".tmp-" + std::to_string(::getpid());
     std::filesystem::path temp;
     int raw = -1;
     for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
