@@ -17,7 +17,7 @@ namespace ludora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using test::TempFolder;
 
 void Put(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary)

@@ -13,7 +13,7 @@ namespace ludora::test {
 class TempFolder {
 public:
     TempFolder() {
-        std::string templ = (std::filesystem::temp_directory_path() / "ludora-net-XXXXXX").string();
+        std::string templ = (std::filesystem::temp_directory_path() / "ludora-XXXXXX").string();
         if (::mkdtemp(templ.data()) != nullptr) {
             m_path = templ;
         }
@@ -35,6 +35,7 @@ public:
         std::ifstream in(m_path / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
     bool Exists(std::string_view name) const { return std::filesystem::exists(m_path / name); }
     void MakeReadOnly(std::string_view name) const {
         std::filesystem::permissions(m_path / name,
