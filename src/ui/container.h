@@ -19,7 +19,9 @@ public:
     bool IsContainer() const override { return true; }
 
     int GetChildCount() const override { return static_cast<int>(m_items.size()); }
-    CControlUI* GetChildAt(int i) const override { return GetItemAt(i); }
+    CControlUI* GetChildAt(int i) const override {
+        return i >= 0 && i < GetChildCount() ? m_items[static_cast<size_t>(i)].get() : nullptr;
+    }
 
     // Children. Add and AddAt take ownership; Remove and RemoveAll delete.
     virtual CControlUI* GetItemAt(int index) const;

@@ -525,6 +525,14 @@ SIZE CListElementUI::EstimateSize(SIZE available) {
     return sz;
 }
 
+void CListElementUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+    if (name == u"selected") {
+        m_bSelected = ParseBool(value);
+    } else {
+        CControlUI::SetAttribute(name, value);
+    }
+}
+
 LPCTSTR CListLabelElementUI::GetClass() const {
     return u"ListLabelElementUI";
 }

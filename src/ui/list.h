@@ -150,6 +150,7 @@ public:
     void DoEvent(TEventUI& event) override;
     void PaintBkColor(HDC hDC) override;
     SIZE EstimateSize(SIZE available) override;
+    void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
 protected:
     IListOwnerUI* m_pOwner = nullptr;
