@@ -35,9 +35,9 @@ bool ParseHardwareAddress(const std::string& text, std::array<std::uint8_t, 6>& 
 }
 
 // Default gateways per interface from /proc/net/route (addresses in the kernel's byte order).
-std::map<std::string, std::string> DefaultGateways() {
+std::map<std::string, std::string> DefaultGateways(const std::filesystem::path& routes) {
     std::map<std::string, std::string> gateways;
-    std::ifstream in("/proc/net/route");
+    std::ifstream in(routes);
     std::string line;
     std::getline(in, line);  // column titles
     while (std::getline(in, line)) {
@@ -63,10 +63,11 @@ std::map<std::string, std::string> DefaultGateways() {
 
 }  // namespace
 
-std::optional<std::vector<NetAdapter>> SystemAdapters() {
+std::optional<std::vector<NetAdapter>> SystemAdapters(const std::filesystem::path& interfaces,
+                                                      const std::filesystem::path& routes) {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::directory_iterator it("/sys/class/net", error);
+    fs::directory_iterator it(interfaces, error);
     if (error) {
         return std::nullopt;
     }
@@ -86,7 +87,7 @@ std::optional<std::vector<NetAdapter>> SystemAdapters() {
     }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto gateways = DefaultGateways();
+    const auto gateways = DefaultGateways(routes);
     std::vector<NetAdapter> adapters;
     for (auto& [index, adapter] : found) {
         if (auto gw = gateways.find(adapter.name); gw != gateways.end()) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,9 +27,11 @@ struct NetAdapter {
 using AdapterSource = std::function<std::optional<std::vector<NetAdapter>>()>;
 inline constexpr std::size_t kMaxAdapters = 5;
 
-// The adapters of this machine: the network interfaces with a hardware address, in the
-// kernel's order, each with its default gateway from the routing table.
-std::optional<std::vector<NetAdapter>> SystemAdapters();
+// The adapters of this machine: the Ethernet-like network interfaces, in the kernel's order,
+// each with its default gateway from the routing table. The two places can be moved for tests.
+std::optional<std::vector<NetAdapter>> SystemAdapters(
+    const std::filesystem::path& interfaces = "/sys/class/net",
+    const std::filesystem::path& routes = "/proc/net/route");
 
 // "000000000000", or the hardware address of the first adapter whose gateway text does not
 // begin with "0", as twelve upper-case hexadecimal digits.
@@ -41,7 +44,7 @@ class UserContext {
 public:
     // What construction reads from outside; tests give their own.
     struct Sources {
-        AdapterSource adapters = SystemAdapters;
+        AdapterSource adapters = [] { return SystemAdapters(); };
         // The built-in host list, decoded.
         std::function<std::vector<std::u16string>()> hostList;
         // The stored proxy settings (all zero, a direct connection, when there are none).
