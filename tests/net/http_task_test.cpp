@@ -109,6 +109,7 @@ TEST_F(HttpTaskTest, FaultModesEachEndWithOneCompletion) {
     server.CutChunked("/chunked", "1|part of a reply");
     server.StallAfterHeaders("/stall", 100, 10);
     server.StallAfterHeaders("/silent", 100, 0);
+    server.StallBeforeHeaders("/mute");
 
     struct Case {
         std::string path;
@@ -129,6 +130,7 @@ TEST_F(HttpTaskTest, FaultModesEachEndWithOneCompletion) {
         {"/chunked", false, 200, Reset(), u"", 17},
         {"/stall", false, 200, Timeout(), u"", 10},
         {"/silent", false, 200, Timeout(), u"", 0},
+        {"/mute", false, 0, Timeout(), u"", 0},
     };
     std::vector<WindowId> windows;
     for (const Case& c : cases) {

@@ -193,6 +193,14 @@ void TestServer::StallAfterHeaders(const std::string& path, std::size_t declared
     });
 }
 
+void TestServer::StallBeforeHeaders(const std::string& path) {
+    Handle(path, [this](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock guard(m_lock);
+        m_stopping.wait_for(guard, std::chrono::seconds(120), [this] { return m_stopped; });
+        res.status = 200;
+    });
+}
+
 std::vector<RecordedRequest> TestServer::Requests() const {
     std::lock_guard guard(m_lock);
     return m_requests;

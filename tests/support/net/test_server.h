@@ -61,6 +61,8 @@ public:
     // Sends the headers and `sent` bytes of a `declared`-byte body, then goes silent until the
     // server is stopped.
     void StallAfterHeaders(const std::string& path, std::size_t declared, std::size_t sent);
+    // Reads the request and says nothing at all until the server is stopped.
+    void StallBeforeHeaders(const std::string& path);
     void Handle(const std::string& path, Handler handler);
 
     std::vector<RecordedRequest> Requests() const;
