@@ -102,6 +102,14 @@ namespace {
 
 constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ULL;
 
+// FNV-1a: unlike std::hash, the same on every standard library.
+std::uint64_t Fnv(const std::string& text) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : text)
+        h = (h ^ c) * 0x100000001b3ULL;
+    return h;
+}
+
 std::int64_t Duration(int sport) {
     return sport == 9 ? 150 * 60 : 110 * 60;
 }
@@ -156,8 +164,7 @@ constexpr int kScoreAway[] = {0, 0, 1, 0, 1, 2, 0, 1, 2, 3, 0, 1, 2,
 std::int64_t Market::CreateMatch(const League& league, const std::string& home,
                                  const std::string& away, std::int64_t start, bool neutral,
                                  std::int64_t openedAt, std::int64_t historyUntil) {
-    Rng rng(m_seed ^ (static_cast<std::uint64_t>(start) * kGolden) ^
-            std::hash<std::string>{}(home + away));
+    Rng rng(m_seed ^ (static_cast<std::uint64_t>(start) * kGolden) ^ Fnv(home + away));
     int diff = Strength(league, home) - Strength(league, away) + (neutral ? 0 : 1);
     m_store.Run(
         "INSERT INTO matches(id, sport, event, start, home, away, neutral, parlay) "
@@ -178,8 +185,7 @@ std::int64_t Market::CreateMatch(const League& league, const std::string& home,
 
 void Market::CreatePastMatch(const League& league, const std::string& home, const std::string& away,
                              std::int64_t start) {
-    Rng rng(m_seed ^ (static_cast<std::uint64_t>(start) * kGolden) ^
-            std::hash<std::string>{}(away + home));
+    Rng rng(m_seed ^ (static_cast<std::uint64_t>(start) * kGolden) ^ Fnv(away + home));
     int diff = Strength(league, home) - Strength(league, away) + 1;
     int magnitude = league.sport == 9 ? std::clamp(std::abs(diff) * 2 + 3, 3, 25) + 1
                                       : std::min(std::abs(diff), 10) + 1;

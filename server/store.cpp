@@ -24,7 +24,7 @@ Statement::Statement(Statement&& other) noexcept
     other.m_stmt = nullptr;
 }
 
-Statement& Statement::Bind(std::int64_t value) {
+Statement& Statement::BindInt(std::int64_t value) {
     if (sqlite3_bind_int64(m_stmt, m_next++, value) != SQLITE_OK)
         Fail(m_db, "bind");
     return *this;

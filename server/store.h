@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace ludora::demo {
 
@@ -25,8 +26,10 @@ public:
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&&) = delete;
 
-    Statement& Bind(std::int64_t value);
-    Statement& Bind(int value) { return Bind(static_cast<std::int64_t>(value)); }
+    template <class T>
+    requires(std::is_integral_v<T> || std::is_enum_v<T>) Statement& Bind(T value) {
+        return BindInt(static_cast<std::int64_t>(value));
+    }
     Statement& Bind(std::string_view value);
     Statement& Bind(const std::string& value) { return Bind(std::string_view(value)); }
     Statement& Bind(const char* value) { return Bind(std::string_view(value)); }
@@ -38,6 +41,7 @@ public:
     bool IsNull(int column) const;
 
 private:
+    Statement& BindInt(std::int64_t value);
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
     int m_next = 1;
