@@ -1,0 +1,31 @@
+// The customer-service chat endpoint: form-encoded requests in, UTF-8 JSON out, and an agent
+// who answers a user's message a few seconds later.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "server/book.h"
+#include "server/clock.h"
+#include "server/store.h"
+
+namespace ludora::demo {
+
+class ChatService {
+public:
+    ChatService(Store& store, Book& book, Clock& clock)
+        : m_store(store), m_book(book), m_clock(clock) {}
+
+    // The reply to one POST body; the caller holds the service's lock.
+    std::string Handle(const std::string& body);
+
+    static constexpr std::int64_t kAnswerDelay = 5;
+    static constexpr const char* kWelcome = "您好, 欢迎光临在线客服, 请问有什么可以帮您?";
+
+private:
+    Store& m_store;
+    Book& m_book;
+    Clock& m_clock;
+};
+
+}  // namespace ludora::demo

@@ -1,0 +1,363 @@
+#include "server/demo_server.h"
+
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "server/betting_service.h"
+#include "server/chat_service.h"
+#include "server/qr_image.h"
+#include "server/wire.h"
+
+namespace ludora::demo {
+
+namespace {
+
+constexpr const char* kTextGbk = "text/plain; charset=GBK";
+constexpr const char* kHtmlGbk = "text/html; charset=GBK";
+constexpr const char* kHtml = "text/html; charset=UTF-8";
+
+std::string Base64(const std::string& bytes) {
+    static const char* kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                     (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                     static_cast<unsigned char>(bytes[i + 2]);
+        for (int s = 18; s >= 0; s -= 6)
+            out.push_back(kAlphabet[(v >> s) & 63]);
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size())
+            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out.push_back(kAlphabet[(v >> 18) & 63]);
+        out.push_back(kAlphabet[(v >> 12) & 63]);
+        out.push_back(i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+std::string Page(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>" + title +
+           "</title></head><body style=\"font-family:'Noto Sans CJK SC',sans-serif;"
+           "background:#0f2a44;color:#eef3f8;padding:24px\"><h2>" +
+           title + "</h2>" + body + "</body></html>";
+}
+
+}  // namespace
+
+std::optional<Fault> ParseFault(const std::string& text) {
+    Fault f;
+    for (const std::string& part : SplitFields(text, ',')) {
+        if (part.empty())
+            continue;
+        std::size_t eq = part.find('=');
+        std::string name = part.substr(0, eq);
+        std::optional<std::int64_t> value;
+        if (eq != std::string::npos)
+            value = ParseInt(part.substr(eq + 1));
+        if (name == "delay" && value && *value >= 0 && *value <= 600000) {
+            f.delayMs = static_cast<int>(*value);
+        } else if (name == "status" && value && *value >= 100 && *value <= 599) {
+            f.status = static_cast<int>(*value);
+        } else if (name == "truncate" && eq == std::string::npos) {
+            f.truncate = true;
+        } else if (name == "oversize" && eq == std::string::npos) {
+            f.oversize = true;
+        } else if (name == "badgbk" && eq == std::string::npos) {
+            f.invalidGbk = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return f;
+}
+
+DemoServer::DemoServer(ServerOptions options)
+    : m_options(std::move(options)), m_faults(m_options.faults) {
+    if (m_options.fixedTime)
+        m_clock.Fix(*m_options.fixedTime);
+}
+
+DemoServer::~DemoServer() {
+    Stop();
+}
+
+std::string DemoServer::DatabasePath() const {
+    if (!m_options.database.empty())
+        return m_options.database;
+    return m_options.dataDir + "/ludora-demo.sqlite";
+}
+
+bool DemoServer::Start(std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(m_options.dataDir, ec);
+    if (ec) {
+        error = "cannot create the data folder " + m_options.dataDir + ": " + ec.message();
+        return false;
+    }
+    if (!EnsureCertificates(m_options.dataDir, m_options.address, m_certs, error))
+        return false;
+    try {
+        m_store = std::make_unique<Store>(DatabasePath());
+        m_book = std::make_unique<Book>(*m_store);
+        std::uint64_t seed = m_options.seed;
+        std::string stored = m_store->Meta("seed");
+        if (!stored.empty())
+            seed = std::stoull(stored);  // a restart keeps its world
+        m_market = std::make_unique<Market>(*m_store, *m_book, seed);
+        SeedWorld(*m_store, *m_book, *m_market, seed, m_clock.Now());
+        m_market->Tick(m_clock.Now());
+    } catch (const std::exception& e) {
+        error = std::string("state: ") + e.what();
+        return false;
+    }
+
+    m_https =
+        std::make_unique<httplib::SSLServer>(m_certs.certPath.c_str(), m_certs.keyPath.c_str());
+    if (!m_https->is_valid()) {
+        error = "cannot load the server certificate";
+        return false;
+    }
+    m_http = std::make_unique<httplib::Server>();
+    Routes();
+    auto bind = [&](httplib::Server& server, int port) {
+        if (port == 0)
+            return server.bind_to_any_port(m_options.address);
+        return server.bind_to_port(m_options.address, port) ? port : -1;
+    };
+    m_httpsPort = bind(*m_https, m_options.httpsPort);
+    if (m_httpsPort < 0) {
+        error = "cannot listen on " + m_options.address + ":" + std::to_string(m_options.httpsPort);
+        return false;
+    }
+    m_httpPort = bind(*m_http, m_options.httpPort);
+    if (m_httpPort < 0) {
+        error = "cannot listen on " + m_options.address + ":" + std::to_string(m_options.httpPort);
+        m_https.reset();
+        return false;
+    }
+    m_httpsThread = std::thread([this] { m_https->listen_after_bind(); });
+    m_httpThread = std::thread([this] { m_http->listen_after_bind(); });
+    if (m_options.liveMarket && !m_clock.IsFixed())
+        m_tickThread = std::thread([this] { Ticker(); });
+    return true;
+}
+
+void DemoServer::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopSignal.notify_all();
+    if (m_https)
+        m_https->stop();
+    if (m_http)
+        m_http->stop();
+    if (m_httpsThread.joinable())
+        m_httpsThread.join();
+    if (m_httpThread.joinable())
+        m_httpThread.join();
+    if (m_tickThread.joinable())
+        m_tickThread.join();
+}
+
+void DemoServer::Ticker() {
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    while (!m_stopSignal.wait_for(lock, std::chrono::seconds(5), [this] { return m_stopping; })) {
+        lock.unlock();
+        Tick();
+        lock.lock();
+    }
+}
+
+void DemoServer::Tick() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    try {
+        m_market->Tick(m_clock.Now());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ludora-demo-server: market tick failed: %s\n", e.what());
+    }
+}
+
+void DemoServer::SetFault(const std::string& kind, const Fault& fault) {
+    std::lock_guard<std::mutex> lock(m_faultMutex);
+    m_faults[kind] = fault;
+}
+
+void DemoServer::ClearFaults() {
+    std::lock_guard<std::mutex> lock(m_faultMutex);
+    m_faults.clear();
+}
+
+std::optional<Fault> DemoServer::FaultFor(const std::string& kind) {
+    std::lock_guard<std::mutex> lock(m_faultMutex);
+    auto it = m_faults.find(kind);
+    if (it == m_faults.end())
+        it = m_faults.find("*");
+    if (it == m_faults.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::string DemoServer::BettingReply(const std::string& target) {
+    std::optional<BetRequest> request = ParseBetRequest(target);
+    std::string reply;
+    if (!request) {
+        reply = "0|无效的请求";
+    } else {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        try {
+            BettingService service(*m_store, *m_book, m_clock);
+            reply = service.Handle(*request);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ludora-demo-server: request %d failed: %s\n", request->subject,
+                         e.what());
+            reply = "0|服务器繁忙, 请稍后再试";
+        }
+    }
+    return Utf8ToGbk(reply);
+}
+
+std::string DemoServer::ChatReply(const std::string& body) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    try {
+        ChatService chat(*m_store, *m_book, m_clock);
+        return chat.Handle(body);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ludora-demo-server: chat failed: %s\n", e.what());
+        return "{\"Code\":9,\"Message\":\"服务器繁忙\"}";
+    }
+}
+
+void DemoServer::Routes() {
+    // Every reply passes here, so that a fault switch can spoil exactly one kind of request.
+    auto send = [this](httplib::Response& res, const std::string& kind, std::string body,
+                       const char* type) {
+        if (std::optional<Fault> f = FaultFor(kind)) {
+            if (f->delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(f->delayMs));
+            if (f->invalidGbk) {
+                std::size_t bar = body.find('|');
+                body.insert(bar == std::string::npos ? 0 : bar + 1, "\x81\x7F\xFF\x80");
+            }
+            if (f->truncate)
+                body.resize(body.size() / 2);
+            if (f->oversize)
+                body.append((1 << 20) + 4096 - std::min<std::size_t>(body.size(), 1 << 20), 'x');
+            if (f->status != 0)
+                res.status = f->status;
+        }
+        res.set_content(body, type);
+    };
+    auto host = [this] { return m_options.address; };
+
+    auto betting = [this, send](const httplib::Request& req, httplib::Response& res) {
+        std::optional<BetRequest> parsed = ParseBetRequest(req.target);
+        std::string kind = parsed ? std::to_string(parsed->subject) : "betting";
+        send(res, kind, BettingReply(req.target), kTextGbk);
+    };
+    m_https->Get("/betengine/ZOReroro220.dll", betting);
+    m_https->Get("/BetEngine/ZOReroro220.dll", betting);
+    m_https->Post("/cms/cms_service.aspx",
+                  [this, send](const httplib::Request& req, httplib::Response& res) {
+                      send(res, "chat", ChatReply(req.body), "application/json; charset=UTF-8");
+                  });
+    m_https->Get("/pcupdate/version.txt",
+                 [this, send, host](const httplib::Request&, httplib::Response& res) {
+                     std::string text =
+                         "; Ludora 客户端版本信息, 以分号开头的行是注释\r\n"
+                         "; 版本号|显示版本|安装包|是否强制升级\r\n" +
+                         m_options.publishedVersion + "|1.0.0.1|https://" + host() +
+                         "/pcupdate/ludora-setup.exe|0\r\n"
+                         "ludora.exe|Skin.zip\r\n";
+                     send(res, "version", Utf8ToGbk(text), kTextGbk);
+                 });
+    m_https->Get("/pcupdate/config.txt",
+                 [send, host](const httplib::Request&, httplib::Response& res) {
+                     std::string text = "; 客户端配置\r\n  zdurl=https://" + host() +
+                                        "/live/index.aspx?lang=cn\r\nnotice=1\r\n";
+                     send(res, "config", Utf8ToGbk(text), kTextGbk);
+                 });
+    m_https->Get("/betengine/ProxyList.htm",
+                 [this, send](const httplib::Request&, httplib::Response& res) {
+                     send(res, "proxylist", m_options.proxyList, kTextGbk);
+                 });
+    m_https->Get("/hostlist/hosts.txt",
+                 [send, host](const httplib::Request&, httplib::Response& res) {
+                     // The remote host list: Base64 of the host names with filler characters
+                     // scattered in.
+                     std::string encoded = Base64(Utf8ToGbk(host() + "|localhost"));
+                     std::string text;
+                     static const char kFiller[] = "!@#$-";
+                     for (std::size_t i = 0; i < encoded.size(); ++i) {
+                         text.push_back(encoded[i]);
+                         if (i % 3 == 2)
+                             text.push_back(kFiller[i % 5]);
+                     }
+                     send(res, "hostlist", text, "text/plain");
+                 });
+    m_https->Get("/img/bcandroid.png",
+                 [send, host](const httplib::Request&, httplib::Response& res) {
+                     auto modules = QrModules("https://" + host() + "/app/android");
+                     send(res, "qr", modules ? QrPng(*modules, 8) : std::string(), "image/png");
+                 });
+    m_https->Get(
+        "/live/index.aspx", [this, send](const httplib::Request& req, httplib::Response& res) {
+            std::string user = req.get_param_value("username");
+            std::string sign = req.get_param_value("sign");
+            std::string name = user.rfind("QZQZ_", 0) == 0 ? user.substr(5) : user;
+            std::int64_t now = m_clock.Now();
+            bool valid = !name.empty() &&
+                         sign == Md5Hex(name + "|" + LocalText(now, "%Y%m%d") + "|ludora-live");
+            std::string body =
+                valid ? "<p>" + name + ", 欢迎进入走地投注。走地盘口将在赛事开始后开放。</p>"
+                      : "<p>签名无效或已过期, 请从客户端重新进入。</p>";
+            send(res, "page", Page("走地投注", body), kHtml);
+        });
+    struct Static {
+        const char* path;
+        const char* title;
+        const char* body;
+    };
+    static const Static kPages[] = {
+        {"/", "Ludora 体育", "<p>欢迎光临 Ludora 体育演示站点。</p>"},
+        {"/FC/login.aspx", "财务中心", "<p>演示站点不处理真实资金。充值与提彩请联系在线客服。</p>"},
+        {"/promotion/index.aspx", "优惠活动",
+         "<p>周末串关加奖5%, 新会员注册送体验彩金1000元。</p>"},
+        {"/news", "体育新闻", "<p>英超、西甲、NBA 最新战报每日更新。</p>"},
+        {"/mobile.aspx", "手机投注", "<p>请使用手机扫描客户端中的二维码下载 APP。</p>"},
+        {"/app/android", "安卓 APP", "<p>Ludora 安卓客户端 (演示)。</p>"},
+    };
+    for (const Static& page : kPages) {
+        m_https->Get(page.path, [send, page](const httplib::Request&, httplib::Response& res) {
+            send(res, "page", Page(page.title, page.body), kHtml);
+        });
+    }
+    auto instructions = [send](const httplib::Request&, httplib::Response& res) {
+        std::string html =
+            "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
+            "<title>玩法说明</title></head><body><h3>冠军与指数玩法说明</h3>"
+            "<p>总冠军: 投注某一赛事的最终冠军, 赛季结束后按官方公布的冠军结算。</p>"
+            "<p>股票指数: 投注指定交易日收盘时指数的涨跌幅度区间, 以交易所公布的收盘点位为准。</p>"
+            "<p>每注投注金额为10元至999999元, 派彩 = 投注金额 × 赔率。</p></body></html>";
+        send(res, "instructions", Utf8ToGbk(html), kHtmlGbk);
+    };
+    m_https->Get("/instructions.asp", instructions);
+    m_http->Get("/instructions.asp", instructions);
+    m_http->Get("/ZurAzuze.xml", [send, host](const httplib::Request&, httplib::Response& res) {
+        std::string xml =
+            "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Notice>\r\n"
+            "<LastSaveLocation>最新客户端下载: https://" +
+            host() + "/pcupdate/ludora-setup.exe</LastSaveLocation>\r\n</Notice>\r\n";
+        send(res, "notice", Utf8ToGbk(xml), "text/xml; charset=GBK");
+    });
+}
+
+}  // namespace ludora::demo

@@ -1,0 +1,111 @@
+// The demo operator service: HTTPS betting and chat endpoints, plain HTTP notice file, the
+// operator's small files, persistent state and a living market, in one object.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "server/book.h"
+#include "server/certificates.h"
+#include "server/clock.h"
+#include "server/market.h"
+#include "server/store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace ludora::demo {
+
+// What a test can make one kind of request do wrong. Kinds are SubjectIDs ("4027") or the
+// names "chat", "version", "config", "proxylist", "notice", "hostlist", "qr",
+// "instructions", "page"; "*" applies to every request.
+struct Fault {
+    int delayMs = 0;
+    int status = 0;           // an HTTP status instead of 200
+    bool truncate = false;    // only the first half of the body
+    bool oversize = false;    // padded past 1 MiB
+    bool invalidGbk = false;  // bytes that are no GBK after the first field
+};
+// "delay=500,status=503,truncate,oversize,badgbk"; nothing when a part is unknown.
+std::optional<Fault> ParseFault(const std::string& text);
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";
+    int httpsPort = 443;  // 0: any free port
+    int httpPort = 80;
+    std::string dataDir = "ludora-demo-data";
+    std::string database;  // empty: <dataDir>/ludora-demo.sqlite; ":memory:" for no file
+    std::uint64_t seed = 20261212;
+    std::optional<std::int64_t> fixedTime;  // seconds since 1970; the clock stands still
+    bool liveMarket = true;                 // a background tick every few seconds
+    std::string publishedVersion = "0";     // field 0 of /pcupdate/version.txt
+    std::string proxyList = "127.0.0.1|3128";
+    std::map<std::string, Fault> faults;
+};
+
+class DemoServer {
+public:
+    explicit DemoServer(ServerOptions options);
+    ~DemoServer();
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    // Makes the certificates, opens and seeds the store, binds both ports and starts serving.
+    bool Start(std::string& error);
+    void Stop();
+
+    int HttpsPort() const { return m_httpsPort; }
+    int HttpPort() const { return m_httpPort; }
+    const CertificateFiles& Certificates() const { return m_certs; }
+    std::string DatabasePath() const;
+    Clock& GetClock() { return m_clock; }
+
+    void SetFault(const std::string& kind, const Fault& fault);
+    void ClearFaults();
+    // One step of the living market at the clock's time.
+    void Tick();
+    // Runs `f(store, book)` under the service's lock (tests look at the state this way).
+    template <class F>
+    auto WithState(F f) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return f(*m_store, *m_book);
+    }
+
+    // The betting reply to a request target (path and query), GBK, as the endpoint sends it.
+    std::string BettingReply(const std::string& target);
+    std::string ChatReply(const std::string& body);
+
+private:
+    void Routes();
+    void Ticker();
+    std::optional<Fault> FaultFor(const std::string& kind);
+
+    ServerOptions m_options;
+    Clock m_clock;
+    CertificateFiles m_certs;
+    std::mutex m_mutex;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<Book> m_book;
+    std::unique_ptr<Market> m_market;
+    std::unique_ptr<httplib::Server> m_https;
+    std::unique_ptr<httplib::Server> m_http;
+    std::thread m_httpsThread;
+    std::thread m_httpThread;
+    std::thread m_tickThread;
+    std::mutex m_faultMutex;
+    std::map<std::string, Fault> m_faults;
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopSignal;
+    bool m_stopping = false;
+    int m_httpsPort = 0;
+    int m_httpPort = 0;
+};
+
+}  // namespace ludora::demo

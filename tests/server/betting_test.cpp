@@ -1,0 +1,370 @@
+// Bets, balances and records: placing, refusing, settling, and the bankers' markets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "server/book.h"
+#include "test_service.h"
+
+namespace ludora::demo::testing {
+namespace {
+
+std::string Pad(const std::string& id) {
+    return std::string(10 - std::min<std::size_t>(10, id.size()), '0') + id;
+}
+
+std::string Code(const std::string& net, int shift = 0) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08ld", std::lround(std::stod(net) * 1000) + shift);
+    return text;
+}
+
+long Cents(const std::string& money) {
+    return std::lround(std::stod(money) * 100);
+}
+
+class BettingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_service.started()) << m_service.error(); }
+
+    long Balance() { return Cents(m_service.Demo("DATA_QUERY", 4012, {"V", "M"}).fields.at(4)); }
+    long Frozen() { return Cents(m_service.Demo("DATA_QUERY", 4012, {"V", "M"}).fields.at(3)); }
+
+    // The first football match of the handicap board: id, start, home bet item id and odds.
+    struct Pick {
+        std::string match, item, odds;
+    };
+    Pick FirstHandicap(bool basketball = false) {
+        Reply board = m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"});
+        for (std::size_t i = 1; i + 2 < board.lines.size(); i += 3) {
+            auto m = board.Record(i);
+            if ((m[1] == "9") == basketball) {
+                auto home = board.Record(i + 1);
+                return {m[0], home[3], home[5]};
+            }
+        }
+        ADD_FAILURE() << "no match on the handicap board";
+        return {};
+    }
+    std::int64_t StartOf(const std::string& match) {
+        return m_service.server().WithState([&](Store& store, Book&) {
+            return store.Scalar(0, "SELECT start FROM matches WHERE id = ?", std::stoll(match));
+        });
+    }
+    // Moves the clock past the match and lets the market settle it.
+    void PlayOut(const std::string& match) {
+        std::int64_t start = StartOf(match);
+        m_service.server().GetClock().Fix(start + 4 * 3600);
+        m_service.server().Tick();
+    }
+    Reply Single(const Pick& p, const std::string& amount, int oddsShift = 0) {
+        return m_service.Demo(
+            "DATA_TRANS", 3010,
+            {"1", Pad(p.item), Code(p.odds, oddsShift), "1", "00000001", amount, "0"});
+    }
+    static std::vector<std::string> FindRecord(const Reply& r, std::size_t field,
+                                               const std::string& value) {
+        for (std::size_t i = 1; i < r.lines.size(); ++i) {
+            auto f = r.Record(i);
+            if (f.size() > field && f[field] == value)
+                return f;
+        }
+        return {};
+    }
+
+    TestService m_service;
+};
+
+TEST_F(BettingTest, SingleBetDebitsTheBalanceAndSettlesIntoRecordsAndMovements) {
+    // A new account, so that no bet of the seed settles in between.
+    const std::string user = "fresh_bettor", password = "fresh123";
+    std::vector<std::string> p(23);
+    p[0] = user;
+    p[1] = password;
+    p[2] = "FreshBettor";
+    p[3] = "fresh@mail.example.com";
+    p[4] = "1111";
+    p[6] = "13512345678";
+    p[9] = RegistrationSignature(user, password);
+    ASSERT_EQ(m_service.Query("DATA_UPDATE", 2022, "", "", p).fields[0], "1");
+    auto query = [&](int subject, std::vector<std::string> params) {
+        return m_service.Query(subject == 3010 ? "DATA_TRANS" : "DATA_QUERY", subject, user,
+                               password, params);
+    };
+    auto balance = [&] { return Cents(query(4012, {"V", "M"}).fields.at(4)); };
+    long before = balance();
+    EXPECT_EQ(before, 100000);
+    Pick pick = FirstHandicap();
+    Reply bet = query(3010, {"1", Pad(pick.item), Code(pick.odds), "1", "00000001", "000100", "0"});
+    ASSERT_EQ(bet.fields[0], "1") << bet.text;
+    EXPECT_EQ(balance(), before - 10000);
+
+    Reply open = query(4054, {});
+    ASSERT_EQ(open.lines.size(), 2u);
+    auto record = open.Record(1);
+    ASSERT_GE(record.size(), 17u);
+    EXPECT_EQ(record[6], pick.match);
+    EXPECT_EQ(record[2], "100.00");
+    EXPECT_EQ(record[13], "0");
+    EXPECT_EQ(record[15], pick.odds);
+    EXPECT_EQ(record[16], "0");
+    std::string betId = record[0];
+
+    PlayOut(pick.match);
+    std::int64_t now = m_service.server().GetClock().Now();
+    EXPECT_EQ(query(4054, {}).lines.size(), 1u);
+    Reply settled = query(4015, {DayStart(now - 86400), DayEnd(now)});
+    ASSERT_EQ(settled.lines.size(), 2u);
+    auto done = settled.Record(1);
+    ASSERT_GE(done.size(), 20u);
+    EXPECT_EQ(done[0], betId);
+    long payout = Cents(done[3]);
+    EXPECT_EQ(Cents(done[7]), payout - 10000);
+    EXPECT_EQ(balance(), before - 10000 + payout);
+
+    // The result agrees with the score and the handicap line the bet was on.
+    auto score = SplitFields(done[19], ':');
+    if (score.size() == 2) {
+        int expected =
+            LegOutcome(1, 0, std::stoll(record[14]), std::stoi(score[0]), std::stoi(score[1]));
+        EXPECT_EQ(payout,
+                  10000 * PayoutFactor(expected, std::lround(std::stod(pick.odds) * 1000)) / 1000);
+    } else {
+        EXPECT_EQ(payout, 10000);  // a void match returns the stake
+    }
+
+    // Movements: the trial credit, the stake, and the payout when there is one; each line's
+    // balance before plus its amount is the next line's balance before.
+    Reply moves = query(4011, {DayStart(now - 86400), DayEnd(now), "0"});
+    ASSERT_EQ(moves.lines.size(), payout > 0 ? 4u : 3u);
+    auto stake = moves.Record(moves.lines.size() - 2);
+    EXPECT_EQ(stake[1], "2");
+    EXPECT_EQ(stake[2], "-100.00");
+    EXPECT_EQ(Cents(stake[4]), before);
+    auto last = moves.Record(1);
+    EXPECT_EQ(Cents(last[4]) + Cents(last[2]), balance());
+}
+
+TEST_F(BettingTest, RefusedBetsChangeNothing) {
+    long before = Balance();
+    Pick pick = FirstHandicap();
+    struct Case {
+        const char* what;
+        std::string amount;
+        int oddsShift;
+    };
+    const Case cases[] = {
+        {"stale odds", "000100", 50},
+        {"below the minimum", "000009", 0},
+        {"above the balance", "999999", 0},
+    };
+    for (const Case& c : cases) {
+        Reply r = Single(pick, c.amount, c.oddsShift);
+        EXPECT_EQ(r.fields[0], "0") << c.what;
+        EXPECT_GE(r.fields.size(), 2u) << c.what;
+    }
+    Reply stale = Single(pick, "000100", 50);
+    EXPECT_NE(stale.fields[1].find("赔率已变化"), std::string::npos) << stale.text;
+    // A truncated odds code one thousandth below is rounding, not a change.
+    EXPECT_EQ(Single(pick, "000010", -1).fields[0], "1");
+    EXPECT_EQ(Balance(), before - 1000);
+    // A started match takes no bets.
+    m_service.server().GetClock().Fix(StartOf(pick.match) + 60);
+    EXPECT_EQ(Single(pick, "000100").fields[0], "0");
+}
+
+TEST_F(BettingTest, ParlayDebitsEveryTypeAndListsItsLegs) {
+    Reply board = m_service.Query("DATA_QUERY", 4027, "", "", {"-1", "0", "0"});
+    std::vector<std::pair<std::string, std::string>> legs;  // item, odds
+    std::string firstMatch;
+    for (std::size_t i = 1; i < board.lines.size() && legs.size() < 2; ++i) {
+        auto f = board.Record(i);
+        if (f.size() >= 10 && f[1] == "1" && f[4] == "2") {  // a draw
+            legs.emplace_back(f[3], f[5]);
+            if (firstMatch.empty())
+                firstMatch = f[0];
+        }
+    }
+    ASSERT_EQ(legs.size(), 2u);
+    long before = Balance();
+    // 二串三: three bets of 10 each, and 二串一 once more with 5.
+    Reply r = m_service.Demo(
+        "DATA_TRANS", 3010,
+        {"2", Pad(legs[0].first) + Pad(legs[1].first), Code(legs[0].second) + Code(legs[1].second),
+         "2", "0000000300000002", "000010000005", "0"});
+    ASSERT_EQ(r.fields[0], "1") << r.text;
+    EXPECT_EQ(Balance(), before - 3500);
+    Reply list = m_service.Demo("DATA_QUERY", 4029, {});
+    std::set<std::string> masks;
+    for (std::size_t i = 1; i < list.lines.size();) {
+        auto h = list.Record(i);
+        int n = std::stoi(h[1]);
+        std::set<std::string> items;
+        for (int k = 1; k <= n; ++k) {
+            auto leg = list.Record(i + static_cast<std::size_t>(k));
+            EXPECT_GE(leg.size(), 11u);
+            items.insert(leg.at(7));
+        }
+        if (items == std::set<std::string>{legs[0].first, legs[1].first})
+            masks.insert(h[3] + "@" + h[2]);
+        i += static_cast<std::size_t>(n) + 1;
+    }
+    EXPECT_EQ(masks, (std::set<std::string>{"3@10.00", "2@5.00"}));
+    // The same match twice is no parlay.
+    Reply twice = m_service.Demo(
+        "DATA_TRANS", 3010,
+        {"2", Pad(legs[0].first) + Pad(legs[0].first), Code(legs[0].second) + Code(legs[0].second),
+         "1", "00000002", "000010", "0"});
+    EXPECT_EQ(twice.fields[0], "0");
+    // An unknown type for two legs.
+    Reply type = m_service.Demo(
+        "DATA_TRANS", 3010,
+        {"2", Pad(legs[0].first) + Pad(legs[1].first), Code(legs[0].second) + Code(legs[1].second),
+         "1", "00000004", "000010", "0"});
+    EXPECT_EQ(type.fields[0], "0");
+}
+
+TEST_F(BettingTest, OutrightBetIsListedAsAPairOfLines) {
+    Reply markets = m_service.Query("DATA_QUERY", 5001, "", "", {"2", "0", "0"});
+    std::string market = markets.Record(1)[0];
+    Reply items = m_service.Query("DATA_QUERY", 5002, "", "", {"1", Pad(market), "0", "0"});
+    auto item = items.Record(3);
+    long before = Balance();
+    Reply bet = m_service.Demo("DATA_TRANS", 3050,
+                               {"1", Pad(item[2]), Code(item[4]), "1", "00000001", "000020", "0"});
+    ASSERT_EQ(bet.fields[0], "1") << bet.text;
+    EXPECT_EQ(Balance(), before - 2000);
+    Reply list = m_service.Demo("DATA_QUERY", 4050, {});
+    ASSERT_EQ((list.lines.size() - 1) % 2, 0u);
+    bool found = false;
+    for (std::size_t i = 1; i + 1 < list.lines.size(); i += 2) {
+        auto b = list.Record(i + 1);
+        ASSERT_GE(b.size(), 11u);
+        found = found || (b[2] == item[2] && b[5] == item[6]);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(BettingTest, BankersMarketTakesBetsWithinItsStakeAndWithdrawsTheRest) {
+    // The demo account opens an over/under market; another user takes it.
+    Reply open = m_service.Query("DATA_QUERY", 4016, "", "", {"3"});
+    std::string openId = open.Record(1)[0];
+    Reply outcomes = m_service.Query("DATA_QUERY", 4032, "", "", {openId});
+    ASSERT_EQ(outcomes.lines.size(), 3u);
+    auto over = outcomes.Record(1);
+    long suggested = std::lround(std::stod(over[2]) * 1000);
+    auto send = [&](long code, const std::string& stake) {
+        char codes[16];
+        std::snprintf(codes, sizeof codes, "%07ld", code);
+        return m_service.Demo("DATA_TRANS", 3008, {openId, "1", stake, Pad(over[0]), codes});
+    };
+    EXPECT_EQ(send(suggested * 13 / 10, "1000").fields[0], "0");  // 30 % above the suggestion
+    EXPECT_EQ(send(suggested, "1").fields[0], "0");               // stake below net odds x 10
+    long before = Balance();
+    long frozen = Frozen();
+    Reply accepted = send(suggested, "200");
+    ASSERT_EQ(accepted.fields[0], "1") << accepted.text;
+    EXPECT_EQ(Balance(), before - 20000);
+    EXPECT_EQ(Frozen(), frozen + 20000);
+
+    // On the peer board, the offer shows the stake and what is still available.
+    Reply board = m_service.Query("DATA_QUERY", 4017, "", "", {"3"});
+    std::string offer;
+    for (std::size_t i = 1; i < board.lines.size(); ++i) {
+        auto f = board.Record(i);
+        if (f.size() >= 10 && f[8] == "DemoPlayer" && f[5] == "200.00")
+            offer = f[3];
+    }
+    ASSERT_FALSE(offer.empty());
+    auto take = [&](const std::string& amount) {
+        return m_service.Query("DATA_TRANS", 3009, "lucky88", "lucky888", {offer, amount});
+    };
+    EXPECT_EQ(m_service.Demo("DATA_TRANS", 3009, {offer, "10"}).fields[0], "0");  // own market
+    EXPECT_EQ(take("100000").fields[0], "0");  // more than the banker covers
+    Reply taken = take("50");
+    ASSERT_EQ(taken.fields[0], "1") << taken.text;
+
+    Reply mine = m_service.Demo("DATA_QUERY", 4020, {});
+    bool listed = false;
+    for (std::size_t i = 1; i < mine.lines.size(); ++i) {
+        auto f = mine.Record(i);
+        if (f.size() == 6 && f[3] == "50.00")
+            listed = true;
+    }
+    EXPECT_TRUE(listed) << mine.text.substr(0, 400);
+
+    // Withdrawing returns what no bet has taken; the liability stays frozen.
+    std::string marketId;
+    for (std::size_t i = 1; i < mine.lines.size(); ++i) {
+        auto f = mine.Record(i);
+        if (f.size() >= 8 && f[5] == "200.00")
+            marketId = f[0];
+    }
+    ASSERT_FALSE(marketId.empty());
+    long liability = (5000 * suggested + 999) / 1000;
+    Reply withdrawn = m_service.Query("DATA_UPDATE", 2014, kDemoUser, kDemoPassword, {marketId},
+                                      "/BetEngine/ZOReroro220.dll");
+    ASSERT_EQ(withdrawn.fields[0], "1") << withdrawn.text;
+    EXPECT_EQ(Balance(), before - liability);
+    EXPECT_EQ(Frozen(), frozen + liability);
+}
+
+TEST_F(BettingTest, AMarketAllowsThreeOpenMarketsPerUserMatchAndKind) {
+    Reply open = m_service.Query("DATA_QUERY", 4016, "", "", {"7"});
+    std::string openId = open.Record(1)[0];
+    Reply outcomes = m_service.Query("DATA_QUERY", 4032, "", "", {openId});
+    auto odd = outcomes.Record(1);
+    char code[16];
+    std::snprintf(code, sizeof code, "%07ld", std::lround(std::stod(odd[2]) * 1000));
+    int accepted = 0;
+    for (int i = 0; i < 4; ++i) {
+        Reply r = m_service.Query("DATA_TRANS", 3008, "tiger_li", "tiger123",
+                                  {openId, "1", "100", Pad(odd[0]), code});
+        accepted += r.fields[0] == "1";
+        if (i == 3) {
+            EXPECT_EQ(r.text, "0|同一帐户、同一赛事相同盘口最多可开出三个盘");
+        }
+    }
+    // The seed may already hold markets of this user here; never more than three.
+    EXPECT_LE(accepted, 3);
+}
+
+// Settlement of one leg, from the side that was bet on.
+TEST(SettlementRules, LinesQuarterLinesAndSelections) {
+    struct Case {
+        int sport, kind;
+        long selection;
+        int home, away, result;
+    };
+    const Case cases[] = {
+        {1, 0, 3, 1, 0, kWin},  // home gives half a goal, wins by one
+        {1, 0, 3, 0, 0, kLose},       {1, 0, 4, 1, 0, kHalfWin},  // half/one: one goal wins half
+        {1, 0, 4, 2, 0, kWin},        {1, 0, 5, 1, 0, kPush},     // one goal, wins by one
+        {1, 0, 2, 0, 0, kHalfLose},                               // level/half, a draw
+        {1, 0, -3, 0, 0, kWin},                                   // away receives half a goal
+        {1, 0, 1003, 0, 1, kWin},                                 // away gives half a goal
+        {1, 0, -1003, 0, 1, kLose},  // home receives half a goal, loses by one
+        {1, 0, 1, 2, 2, kPush},      // level ball
+        {9, 0, 12, 100, 95, kLose},  // 5.5 points, won by five
+        {9, 0, -12, 100, 95, kWin},   {1, 3, 11, 2, 1, kWin},        // over 2.5
+        {1, 3, -11, 2, 1, kLose},     {1, 3, 12, 2, 1, kHalfWin},    // over 2.5/3 with three goals
+        {1, 3, -12, 2, 1, kHalfLose}, {9, 6, 843, 110, 100, kLose},  // 210.5 points
+        {1, 1, 3, 1, 1, kWin},                                       // win or draw
+        {1, 1, 6, 2, 1, kLose},       {1, 2, 3, 2, 1, kWin},         // 2 : 1
+        {1, 2, 26, 5, 0, kWin},                                      // any other score
+        {1, 2, 26, 1, 0, kLose},      {9, 7, 1, 101, 100, kWin},    {9, 7, 2, 101, 100, kLose},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LegOutcome(c.sport, c.kind, c.selection, c.home, c.away), c.result)
+            << "kind " << c.kind << " selection " << c.selection << " " << c.home << ":" << c.away;
+    }
+    EXPECT_EQ(PayoutFactor(kHalfWin, 900), 1450);
+    EXPECT_EQ(PayoutFactor(kHalfLose, 900), 500);
+    EXPECT_EQ(ParlayBets(3, 7), 7);
+    EXPECT_EQ(ParlayBets(6, 4), 20);
+    EXPECT_EQ(ParlayBets(3, 5), 0);
+}
+
+}  // namespace
+}  // namespace ludora::demo::testing

@@ -1,0 +1,192 @@
+// The transport around the catalogue: query decoding, fault switches, the chat endpoint and
+// the operator's small files.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include "server/chat_service.h"
+#include "server/qr_image.h"
+#include "test_service.h"
+
+namespace ludora::demo::testing {
+namespace {
+
+std::string WithoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+std::string Base64Decoded(const std::string& text) {
+    static const std::string kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        std::size_t v = kAlphabet.find(c);
+        if (v == std::string::npos)
+            break;
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
+TEST(Wire, ParametersSplitOnTheLiteralBarsOnly) {
+    // "%7C" is a bar inside a value; a raw GBK pair may end in 0x7C without splitting.
+    auto p = SplitRawParams("a%7Cb|\x81\x7C|%E5|");
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0], "a|b");
+    EXPECT_EQ(p[1], "\x81\x7C");
+    EXPECT_EQ(p[2], "\xE5");
+    EXPECT_EQ(p[3], "");
+    EXPECT_EQ(PercentDecode("%zz%4"), "%zz%4");
+    EXPECT_EQ(SplitFields("", '|').size(), 1u);
+    EXPECT_EQ(SplitFields("a||b|", '|').size(), 4u);
+}
+
+TEST(Wire, RegistrationSignatureIsMd5OfTheTwoDigests) {
+    // MD5("") is the RFC 1321 test vector; the signature is always 32 lower-case digits.
+    EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    std::string sig = RegistrationSignature("a-b_9", "secret");
+    EXPECT_EQ(sig, Md5Hex(Md5Hex("537481wrena-b_9") + " " + Md5Hex("secret20170623") + " "));
+    EXPECT_EQ(sig.size(), 32u);
+}
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_service.started()) << m_service.error(); }
+    TestService m_service;
+};
+
+TEST_F(TransportTest, FaultSwitchesSpoilOneKindOfRequest) {
+    DemoServer& server = m_service.server();
+    Reply good = m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"});
+    ASSERT_EQ(good.status, 200);
+
+    server.SetFault("4027", *ParseFault("status=503"));
+    EXPECT_EQ(m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).status, 503);
+    EXPECT_EQ(m_service.Query("DATA_QUERY", 5001, "", "", {"2", "0", "0"}).status, 200);
+
+    server.SetFault("4027", *ParseFault("truncate"));
+    EXPECT_EQ(m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).body,
+              good.body.substr(0, good.body.size() / 2));
+
+    server.SetFault("4027", *ParseFault("oversize"));
+    EXPECT_GT(m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).body.size(), 1u << 20);
+
+    server.SetFault("1001", *ParseFault("badgbk"));
+    Reply bad = m_service.Query("DATA_ACQUIRE", 1001, "", "", {});
+    EXPECT_NE(bad.text.find("\xEF\xBF\xBD"), std::string::npos);  // U+FFFD after decoding
+
+    server.SetFault("*", *ParseFault("delay=3000"));
+    m_service.SetReadTimeoutMs(300);
+    EXPECT_EQ(m_service.Query("DATA_ACQUIRE", 1002, "", "", {}).status, 0);  // the client gave up
+    server.ClearFaults();
+    m_service.SetReadTimeoutMs(20000);
+    EXPECT_EQ(m_service.Query("DATA_ACQUIRE", 1002, "", "", {}).fields[0], "1");
+
+    EXPECT_FALSE(ParseFault("status=42"));
+    EXPECT_FALSE(ParseFault("slow"));
+}
+
+TEST_F(TransportTest, ChatAgentAnswersAfterAShortWhile) {
+    auto post = [&](const std::string& body) {
+        Json::Value v;
+        std::string errors;
+        std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+        Reply r = m_service.Post("/cms/cms_service.aspx", body);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_TRUE(reader->parse(r.body.data(), r.body.data() + r.body.size(), &v, &errors))
+            << r.body;
+        return v;
+    };
+    const std::string who = "Vendor=V1&Username=demo&Password=demo123";
+    Json::Value first = post("Type=Get&" + who + "&ReadIndex=0");
+    EXPECT_EQ(first["Code"].asInt(), 0);
+    EXPECT_FALSE(first["Welcome"].asString().empty());
+    EXPECT_EQ(first["MessageList"].size(), 0u);
+
+    EXPECT_EQ(post("Type=Send&" + who +
+                   "&MessageBody=%E6%80%8E%E4%B9%88%E5%85%85%E5%80%BC%3F%20a%2Bb")["Code"]
+                  .asInt(),
+              0);
+    Json::Value mine = post("Type=Get&" + who + "&ReadIndex=0");
+    ASSERT_EQ(mine["MessageList"].size(), 1u);
+    EXPECT_EQ(mine["MessageList"][0]["Body"].asString(), "怎么充值? a+b");
+    EXPECT_EQ(mine["MessageList"][0]["CSName"].asString(), "");
+    std::string seen = mine["MessageList"][0]["ID"].asString();
+
+    m_service.server().GetClock().Advance(ChatService::kAnswerDelay);
+    Json::Value answer = post("Type=Get&" + who + "&ReadIndex=" + seen);
+    ASSERT_EQ(answer["MessageList"].size(), 1u);
+    EXPECT_FALSE(answer["MessageList"][0]["CSName"].asString().empty());
+    EXPECT_NE(answer["MessageList"][0]["Body"].asString().find("充值"), std::string::npos);
+    EXPECT_GT(std::stol(answer["MessageList"][0]["ID"].asString()), std::stol(seen));
+
+    EXPECT_NE(post("Type=Get&Vendor=V1&Username=demo&Password=nope&ReadIndex=0")["Code"].asInt(),
+              0);
+    EXPECT_NE(post("Type=Send&" + who + "&MessageBody=")["Code"].asInt(), 0);
+}
+
+TEST_F(TransportTest, OperatorFilesAndTheNoticeOnPlainHttp) {
+    Reply version = m_service.Get("/pcupdate/version.txt");
+    ASSERT_EQ(version.status, 200);
+    std::string first;
+    for (const std::string& line : SplitFields(WithoutCarriageReturns(version.text), '\n')) {
+        if (!line.empty() && line[0] != ';') {
+            first = line;
+            break;
+        }
+    }
+    EXPECT_GE(SplitFields(first, '|').size(), 4u);
+
+    Reply config = m_service.Get("/pcupdate/config.txt");
+    EXPECT_NE(config.text.find("zdurl=https://" + m_service.address()), std::string::npos);
+    EXPECT_EQ(SplitFields(m_service.Get("/betengine/ProxyList.htm").text, '|').size(), 2u);
+
+    Reply notice = m_service.PlainGet("/ZurAzuze.xml");
+    ASSERT_EQ(notice.status, 200);
+    std::size_t open = notice.text.find("<LastSaveLocation>");
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_NE(notice.text.find("</LastSaveLocation>", open), std::string::npos);
+    EXPECT_EQ(m_service.PlainGet("/instructions.asp").status, 200);
+
+    Reply png = m_service.Get("/img/bcandroid.png");
+    ASSERT_EQ(png.status, 200);
+    EXPECT_EQ(png.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+    // The remote host list: filler characters inside Base64 of the host names.
+    Reply hosts = m_service.Get("/hostlist/hosts.txt");
+    std::string clean;
+    for (char c : hosts.body) {
+        if (std::string("!@#$-").find(c) == std::string::npos)
+            clean.push_back(c);
+    }
+    EXPECT_NE(hosts.body, clean);
+    EXPECT_NE(Base64Decoded(clean).find(m_service.address()), std::string::npos);
+}
+
+TEST(QrCode, FinderPatternsAndTimingAreInPlace) {
+    auto modules = QrModules("https://127.0.0.1/app/android");
+    ASSERT_TRUE(modules);
+    ASSERT_EQ(modules->size(), 29u);
+    const auto& m = *modules;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{22, 0}, std::pair{0, 22}}) {
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_TRUE(m[static_cast<std::size_t>(y)][static_cast<std::size_t>(x + i)]);
+            EXPECT_TRUE(m[static_cast<std::size_t>(y + 6)][static_cast<std::size_t>(x + i)]);
+        }
+        EXPECT_FALSE(m[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x + 1)]);
+        EXPECT_TRUE(m[static_cast<std::size_t>(y + 3)][static_cast<std::size_t>(x + 3)]);
+    }
+    for (std::size_t i = 8; i < 21; ++i)
+        EXPECT_EQ(m[6][i], i % 2 == 0);
+    EXPECT_FALSE(QrModules(std::string(54, 'x')));
+}
+
+}  // namespace
+}  // namespace ludora::demo::testing
