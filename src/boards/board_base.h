@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -125,8 +126,12 @@ protected:
                     std::u16string& error) const;
     // Files a match under the section of its event and date (appended when new).
     void FileMatch(std::u16string_view date, MatchOdds&& match);
-    // Adds a section header row and returns it; `runningIndex` is the header's list index.
-    CControlUI* AddSectionRow(const EventSection& section, int runningIndex);
+    // Fills the list: per section a header from "UIListSection.xml", then one row per match
+    // from `itemLayout`, filled by `fill`; every button of a row is tagged
+    // match index * 65536 + section index, each header's "btnExpand"
+    // match count * 65536 + the header's list index. No sections: "暂无赛事".
+    using RowFiller = std::function<void(CControlUI* row, const MatchOdds& match)>;
+    void BuildSections(std::u16string_view itemLayout, const RowFiller& fill);
     // The match a row control's tag names, or nullptr when the tag points past the current
     // sections (the list was rebuilt meanwhile).
     const MatchOdds* MatchFromTag(CControlUI* control) const;
