@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/post.h"
+#include "net/server_discovery.h"
 
 namespace ludora {
 
@@ -23,7 +24,8 @@ public:
     using HostSource = std::function<std::u16string(WindowId owner)>;
     static constexpr std::chrono::milliseconds kInterval{120000};
 
-    explicit Heartbeat(HostSource hosts, std::chrono::milliseconds interval = kInterval);
+    explicit Heartbeat(HostSource hosts = GetServerHost,
+                       std::chrono::milliseconds interval = kInterval);
     ~Heartbeat();
     Heartbeat(const Heartbeat&) = delete;
     Heartbeat& operator=(const Heartbeat&) = delete;
