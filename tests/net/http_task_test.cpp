@@ -110,6 +110,16 @@ TEST_F(HttpTaskTest, FaultModesEachEndWithOneCompletion) {
     server.StallAfterHeaders("/stall", 100, 10);
     server.StallAfterHeaders("/silent", 100, 0);
     server.StallBeforeHeaders("/mute");
+    server.Handle("/moved", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/ok", 302);
+        res.set_content("moved away", "text/plain");
+    });
+    server.Handle("/down", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://127.0.0.1:9/ok", 301);
+    });
+    server.Handle("/gone", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;  // a redirect without a target is the final reply
+    });
 
     struct Case {
         std::string path;
@@ -131,6 +141,9 @@ TEST_F(HttpTaskTest, FaultModesEachEndWithOneCompletion) {
         {"/stall", false, 200, Timeout(), u"", 10},
         {"/silent", false, 200, Timeout(), u"", 0},
         {"/mute", false, 0, Timeout(), u"", 0},
+        {"/moved", true, 200, "", U16("1|你好|赛事"), static_cast<std::uint32_t>(gbk_ok.size())},
+        {"/down", false, 301, "HTTP状态错误[301]", u"", 0},
+        {"/gone", false, 302, "HTTP状态错误[302]", u"", 0},
     };
     std::vector<WindowId> windows;
     for (const Case& c : cases) {
