@@ -198,13 +198,17 @@ private:
         curl_multi_wakeup(m_multi);
         m_thread.join();
         // Tasks still running at exit are dropped without a completion: no window is left to
-        // hear of them.
+        // hear of them. Posting tasks belong to the engine until they report; waiting ones
+        // stay with their creators.
         for (auto& [id, task] : m_running) {
             curl_multi_remove_handle(m_multi, task->m_transfer->easy);
-            delete task;
+            task->m_transfer.reset();
         }
-        for (HttpTask* task : m_added) {
-            delete task;
+        m_added.clear();
+        for (auto& [id, task] : m_running) {
+            if (!task->m_onComplete) {
+                delete task;
+            }
         }
         curl_multi_cleanup(m_multi);
     }
@@ -216,6 +220,12 @@ private:
             {
                 std::lock_guard lock(m_lock);
                 if (m_stop) {
+                    // Tasks handed over but not yet running are taken in, so the destructor
+                    // finds every task in one place.
+                    for (HttpTask* task : m_added) {
+                        m_running.emplace(task->m_id, task);
+                        curl_multi_add_handle(m_multi, task->m_transfer->easy);
+                    }
                     return;
                 }
                 added.swap(m_added);

@@ -27,7 +27,8 @@ std::u16string UpdateInstructions(std::u16string_view host, std::u16string_view 
 class UpdateCheck {
 public:
     // Asks "新版本已发布, 是否立即升级?" (Yes: true). The user-interface layer installs the message
-    // box; until it does, the optional update is declined.
+    // box; until it does, the optional update is declined. It runs on the thread whose server
+    // search succeeded (the heartbeat's too), under the discovery lock.
     using Question = std::function<bool()>;
     static void SetQuestion(Question question);
 
