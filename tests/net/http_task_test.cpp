@@ -304,6 +304,36 @@ TEST_F(HttpTaskTest, PostSendsTheHeaderBlockAndBody) {
     EXPECT_FALSE(get.HasHeader("content-type"));
 }
 
+TEST_F(HttpTaskTest, PathsArriveAsBuilt) {
+    TestServer server;
+    server.Reply("*", 200, "1|");
+    struct Case {
+        std::u16string path;
+        std::string received;
+    };
+    const std::vector<Case> cases = {
+        {u"/betengine/ZOReroro220.dll?DATA_QUERY&txtLanguage=1&txtSubjectID=4027&txtUserName=u"
+         u"&txtPwd=p%26q&txtPara=-1|0|0",
+         "/betengine/ZOReroro220.dll?DATA_QUERY&txtLanguage=1&txtSubjectID=4027&txtUserName=u"
+         "&txtPwd=p%26q&txtPara=-1|0|0"},
+        // Text the catalogue did not escape still makes a valid request line.
+        {U16("/a b?q=足球"), "/a%20b?q=%D7%E3%C7%F2"},
+    };
+    for (const Case& c : cases) {
+        WindowId window = m_posts.OpenWindow();
+        HttpTask* task = NewTask(server, "", window);
+        task->m_path = c.path;
+        Delivery done = Run(task);
+        ASSERT_TRUE(done.task);
+        EXPECT_TRUE(done.task->Succeeded()) << Utf16ToUtf8(done.task->ErrorText());
+    }
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(requests[i].target, cases[i].received);
+    }
+}
+
 TEST_F(HttpTaskTest, ProxyModes) {
     TestServer server;
     server.Reply("/ok", 200, "1|");
