@@ -32,7 +32,8 @@ public:
 
     // Starts the thread; the first beat goes out at once.
     void Start(WindowId mainWindow);
-    // Wakes the thread, which ends without another beat; returns once it has ended.
+    // Wakes the thread, which ends without another beat; returns once it has ended (after the
+    // beat in progress, if one is: its search for a host is bounded by the time-outs).
     void Stop();
 
 private:
