@@ -472,5 +472,17 @@ TEST(HttpTaskTextTest, RepliesAreGbkUpToTheFirstZeroAndChatTextIsUtf8) {
     EXPECT_EQ(task.m_timeout, std::chrono::seconds(30));
 }
 
+TEST(HttpTaskTextTest, ANewTaskTakesTheProxySettingsOfThatMoment) {
+    UserContext& context = UserContext::Get();
+    const ProxySettings saved = context.m_proxy;
+    context.m_proxy = {kProxyUser, u"10.0.0.1:8080"};
+    HttpTask later(0, 0);
+    context.m_proxy = saved;
+    EXPECT_EQ(later.m_proxyMode, kProxyUser);
+    EXPECT_EQ(later.m_proxyText, u"10.0.0.1:8080");
+    HttpTask after(0, 0);
+    EXPECT_EQ(after.m_proxyMode, saved.mode);
+}
+
 }  // namespace
 }  // namespace ludora
