@@ -559,6 +559,13 @@ RECT WindowImplBase::GetWindowRect() const {
     return Rr(m_pNative->surface->frameGeometry());
 }
 
+void WindowImplBase::UpdateWindow() {
+    m_PaintManager.UpdateLayout();
+    if (m_pNative->surface && m_pNative->surface->isVisible()) {
+        m_pNative->surface->repaint();
+    }
+}
+
 void WindowImplBase::Maximize() {
     if (m_pNative->surface) {
         m_pNative->surface->showMaximized();
