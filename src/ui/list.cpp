@@ -916,7 +916,7 @@ public:
         return true;
     }
     void PaintStatusImage(HDC hDC) override {
-        if (!m_sNormalImage.empty()) {
+        if (!ImgOrEmpty().normal.empty()) {
             CCheckBoxUI::PaintStatusImage(hDC);
             return;
         }

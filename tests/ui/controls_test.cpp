@@ -274,10 +274,11 @@ TEST_F(Controls, DatePickerKeepsACalendarDate) {
 
 TEST_F(Controls, TabLayoutShowsOnePage) {
     auto w = Open(
-        u"<TabLayout name=\"tab\"><Control name=\"p0\"/><Control name=\"p1\"/>"
-        u"<Control name=\"p2\"/></TabLayout>");
+        u"<TabLayout name=\"tab\" selectedid=\"1\"><Control name=\"p0\"/>"
+        u"<Control name=\"p1\"/><Control name=\"p2\"/></TabLayout>");
     auto* tab = w->Find<CTabLayoutUI>(u"tab");
-    EXPECT_EQ(tab->GetCurSel(), 0);
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_FALSE(w->PM().FindControl(u"p0")->IsVisible());
     EXPECT_TRUE(tab->SelectItem(2));
     EXPECT_FALSE(w->PM().FindControl(u"p0")->IsVisible());
     EXPECT_TRUE(w->PM().FindControl(u"p2")->IsVisible());

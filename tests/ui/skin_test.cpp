@@ -153,14 +153,22 @@ TEST_F(Skin, GalleryShowsEveryControlKind) {
     dlg.Fill();
     testing::ModalDriver driver;
     std::string shot = std::string(LUDORA_TEST_OUT) + "gallery.png";
+    std::string shot144 = std::string(LUDORA_TEST_OUT) + "gallery-144dpi.png";
     bool saved = false;
+    bool saved144 = false;
     driver.When(u"CGalleryDlg", [&](WindowImplBase& w) {
         testing::RunEventsFor(400);  // the banner moves in
         saved = testing::SaveWindowShot(w, shot);
+        bool handled = false;
+        w.HandleMessage(WM_DPICHANGED, MAKEWPARAM(144, 144), 0, handled);
+        testing::RunEventsFor(50);
+        saved144 = testing::SaveWindowShot(w, shot144);
         w.Close(1);
     });
     EXPECT_EQ(dlg.ShowModal(), 1u);
     ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved144);
+    EXPECT_EQ(QImage(QString::fromStdString(shot144)).width(), 1120 * 144 / 96);
     QImage img(QString::fromStdString(shot));
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), 1120);
