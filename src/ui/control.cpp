@@ -296,7 +296,25 @@ SIZE CControlUI::EstimateSize(SIZE) {
     return SIZE{GetFixedWidth(), GetFixedHeight()};
 }
 
-void CControlUI::ApplyAttributeList(std::u16string_view list) {
+void CControlUI::ApplyAttributeList(std::u16string_view listIn) {
+    // Lists are often copied from layout files, where quotes inside a value are written as
+    // entities: accept that form too.
+    std::u16string decoded;
+    if (listIn.find(u'&') != std::u16string_view::npos) {
+        decoded = listIn;
+        for (auto [from, to] : {std::pair<std::u16string_view, char16_t>{u"&quot;", u'"'},
+                                {u"&apos;", u'\''},
+                                {u"&lt;", u'<'},
+                                {u"&gt;", u'>'},
+                                {u"&amp;", u'&'}}) {
+            for (size_t at = decoded.find(from); at != std::u16string::npos;
+                 at = decoded.find(from, at + 1)) {
+                decoded.replace(at, from.size(), 1, to);
+            }
+        }
+        listIn = decoded;
+    }
+    std::u16string_view list = listIn;
     size_t i = 0;
     while (i < list.size()) {
         while (i < list.size() &&

@@ -291,7 +291,8 @@ TEST_F(Controls, TreeNodesNestExpandAndSelect) {
     auto* tree = w->Find<CTreeViewUI>(u"treeViewWSP");
     auto* kind = new CTreeNodeUI;
     kind->SetItemText(u"胜平负盘");
-    kind->SetAttribute(u"itemattr", u"valign=\"center\"");
+    kind->SetAttribute(u"itemattr", u"valign=&quot;center&quot; textcolor='#FF12355B'");
+    EXPECT_EQ(kind->GetItemButton()->GetTextColor(), 0xFF12355Bu);
     tree->Add(kind);
     auto* event = new CTreeNodeUI;
     event->SetItemText(u"2026-12-12 英超");
