@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
@@ -152,6 +153,7 @@ TEST_F(Skin, GalleryShowsEveryControlKind) {
         << Utf16ToUtf8(dlg.GetLastError());
     dlg.Fill();
     testing::ModalDriver driver;
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(LUDORA_TEST_OUT)));
     std::string shot = std::string(LUDORA_TEST_OUT) + "gallery.png";
     std::string shot144 = std::string(LUDORA_TEST_OUT) + "gallery-144dpi.png";
     bool saved = false;
