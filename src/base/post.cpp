@@ -18,6 +18,8 @@ bool PostToWindow(WindowId target, PostedMessage msg) {
     return f(target, std::move(msg));
 }
 
-void SetPostFunction(PostFunction function) { g_post.store(function); }
+void SetPostFunction(PostFunction function) {
+    g_post.store(function);
+}
 
 }  // namespace ludora

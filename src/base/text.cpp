@@ -100,17 +100,19 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// The part of strtol / strtod input that the C rules accept, narrowed to ASCII. Stops at the
-// first character that cannot belong to a number, so "12abc" gives "12".
+// The part of strtol / strtod input that the C rules accept for decimal numbers, narrowed to
+// ASCII. Stops at the first character that cannot belong to one, so "12abc" gives "12". The
+// prefix is not cut at any length: "000...0001" with hundreds of zeros is still 1.
 std::string NumberPrefix(std::u16string_view text) {
     std::string out;
     size_t i = 0;
     while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) {
         ++i;
     }
-    for (; i < text.size() && out.size() < 512; ++i) {
+    for (; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (c >= 0x80) {
+        if (!((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' ||
+              c == u'E')) {
             break;
         }
         out += static_cast<char>(c);
@@ -134,8 +136,15 @@ std::u16string GbkToUtf16(std::string_view bytes) {
             ++i;
         } else if (IsLeadByte(b) && i + 1 < size && IsTrailByte(p[i + 1])) {
             char16_t c = t.decode[b * 256u + p[i + 1]];
-            out[n++] = c != 0 ? c : kReplacementChar;
-            i += 2;
+            if (c != 0) {
+                out[n++] = c;
+                i += 2;
+            } else {
+                // A pair with no character: an ASCII second byte ("|", say, after a stray
+                // lead byte in a user-defined area) stays a character of its own.
+                out[n++] = kReplacementChar;
+                i += p[i + 1] < 0x80 ? 1 : 2;
+            }
         } else {
             // 0x80 is the euro sign; anything else here is a stray or truncated byte.
             out[n++] = b == 0x80 ? u'\u20AC' : kReplacementChar;

@@ -30,10 +30,29 @@ TEST(Gbk, BadBytesBecomeReplacementWithoutSwallowingSeparators) {
          "a"},                    // never a lead byte
         {"\x80", u"\u20AC"},      // the euro sign
         {"\xA2\xE3", u"\uFFFD"},  // a well-formed pair with no character
+        {"\xA1|x", u"\uFFFD|x"},  // ... keeps an ASCII second byte
+        {"\xA1\x40", u"\uFFFD@"},
         {std::string("x\0y", 3), std::u16string(u"x\0y", 3)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GbkToUtf16(c.bytes), c.text);
+    }
+}
+
+// Over the whole table: a lead byte and an ASCII byte are either one character or a
+// replacement followed by that ASCII byte, never a replacement that swallows it.
+TEST(Gbk, NoPairSwallowsAnAsciiByte) {
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int ascii = 0x40; ascii <= 0x7E; ++ascii) {
+            const std::string bytes = {static_cast<char>(lead), static_cast<char>(ascii)};
+            const std::u16string text = GbkToUtf16(bytes);
+            if (text.size() == 1) {
+                EXPECT_NE(text[0], kReplacementChar) << lead << " " << ascii;
+            } else {
+                EXPECT_EQ(text, std::u16string({kReplacementChar, static_cast<char16_t>(ascii)}))
+                    << lead << " " << ascii;
+            }
+        }
     }
 }
 
@@ -78,6 +97,10 @@ TEST(Numbers, FollowTheCLibraryRules) {
         EXPECT_DOUBLE_EQ(ToDouble(c.text), c.d) << Utf16ToUtf8(c.text);
     }
     EXPECT_EQ(ToInt(u"-99999999999"), INT_MIN);
+    // However many leading zeros come first, the digits after them count.
+    const std::u16string zeros = std::u16string(600, u'0') + u"17.5";
+    EXPECT_EQ(ToInt(zeros), 17);
+    EXPECT_DOUBLE_EQ(ToDouble(zeros), 17.5);
 }
 
 TEST(Strings, ReplaceAndTrim) {

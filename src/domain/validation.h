@@ -1,0 +1,15 @@
+// Whole-text pattern checks of what the user types (names, passwords, amounts, phone numbers).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ludora {
+
+// True when the whole text matches the ECMAScript pattern. Both are compared in their GBK form,
+// byte by byte, so length limits count bytes: a Chinese character counts as two, and
+// "^[\S]{6,12}$" takes six Chinese characters but not seven. A pattern that does not compile,
+// or a text too long for any field of ours, matches nothing.
+bool Matches(std::u16string_view pattern, std::u16string_view text);
+
+}  // namespace ludora

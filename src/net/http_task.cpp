@@ -1,0 +1,546 @@
+#include "net/http_task.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "base/text.h"
+#include "net/user_context.h"
+
+namespace ludora {
+
+namespace {
+
+// Failure numbers as the WinHTTP client reported them; support staff know these.
+constexpr long kErrInvalidParameter = 87;
+constexpr long kErrTimeout = 12002;
+constexpr long kErrInternal = 12004;
+constexpr long kErrInvalidUrl = 12005;
+constexpr long kErrUnrecognizedScheme = 12006;
+constexpr long kErrNameNotResolved = 12007;
+constexpr long kErrCancelled = 12017;
+constexpr long kErrCannotConnect = 12029;
+constexpr long kErrConnectionError = 12030;
+constexpr long kErrInvalidServerResponse = 12152;
+constexpr long kErrSecureFailure = 12175;
+
+// Messages of the system's own table keep its "[place][error]text\r\n" form; the HTTP client's
+// table gives the "text, 请稍后再试(place-error)" form.
+const char* SystemMessage(long error) {
+    switch (error) {
+        case kErrInvalidParameter:
+            return "参数错误。\r\n";
+        default:
+            return nullptr;
+    }
+}
+
+const char* HttpMessage(long error) {
+    switch (error) {
+        case kErrTimeout:
+            return "操作超时";
+        case kErrInternal:
+            return "发生了内部错误";
+        case kErrInvalidUrl:
+            return "URL 无效";
+        case kErrUnrecognizedScheme:
+            return "无法识别的 URL 方案";
+        case kErrNameNotResolved:
+            return "无法解析服务器的名称或地址";
+        case kErrCancelled:
+            return "操作已取消";
+        case kErrCannotConnect:
+            return "无法与服务器建立连接";
+        case kErrConnectionError:
+            return "与服务器的连接意外终止";
+        case kErrInvalidServerResponse:
+            return "服务器返回了无效或无法识别的响应";
+        case kErrSecureFailure:
+            return "服务器证书无效或不受信任";
+        default:
+            return nullptr;
+    }
+}
+
+long MapCurlError(CURLcode code) {
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return kErrTimeout;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return kErrNameNotResolved;
+        case CURLE_COULDNT_CONNECT:
+            return kErrCannotConnect;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+            return kErrConnectionError;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_USE_SSL_FAILED:
+            return kErrSecureFailure;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_HTTP3:
+            return kErrInvalidServerResponse;
+        case CURLE_URL_MALFORMAT:
+            return kErrInvalidUrl;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return kErrUnrecognizedScheme;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return kErrCancelled;
+        default:
+            return kErrInternal;
+    }
+}
+
+// Paths from the request catalogue are ASCII already; anything else is escaped in the
+// system's code page so the request line stays valid.
+std::string EscapePath(std::u16string_view path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : Utf16ToGbk(path)) {
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::atomic<long long> g_defaultTimeoutMs{30000};
+std::atomic<std::uint64_t> g_nextId{1};
+
+std::mutex g_waiterLock;
+TaskWaiter g_waiter;
+
+}  // namespace
+
+struct HttpTask::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string url;
+    std::string agent;
+    std::string proxy;
+    std::string caFile;
+    std::string headerLine;  // a header line split across callbacks
+
+    ~Transfer() {
+        if (easy != nullptr) {
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(headers);
+    }
+};
+
+// One worker thread drives every running task through a libcurl multi handle. Start and
+// Cancel hand work to it through a small queue and wake it.
+class HttpEngine {
+public:
+    static HttpEngine& Get() {
+        static HttpEngine engine;
+        return engine;
+    }
+
+    void Add(HttpTask* task) {
+        {
+            std::lock_guard lock(m_lock);
+            m_added.push_back(task);
+        }
+        curl_multi_wakeup(m_multi);
+    }
+
+    void Cancel(std::uint64_t id) {
+        {
+            std::lock_guard lock(m_lock);
+            m_cancelled.push_back(id);
+        }
+        curl_multi_wakeup(m_multi);
+    }
+
+private:
+    HttpEngine() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        m_multi = curl_multi_init();
+        m_thread = std::thread([this] { Run(); });
+    }
+
+    ~HttpEngine() {
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        curl_multi_wakeup(m_multi);
+        m_thread.join();
+        // Tasks still running at exit are dropped without a completion: no window is left to
+        // hear of them.
+        for (auto& [id, task] : m_running) {
+            curl_multi_remove_handle(m_multi, task->m_transfer->easy);
+            delete task;
+        }
+        for (HttpTask* task : m_added) {
+            delete task;
+        }
+        curl_multi_cleanup(m_multi);
+    }
+
+    void Run() {
+        for (;;) {
+            std::vector<HttpTask*> added;
+            std::vector<std::uint64_t> cancelled;
+            {
+                std::lock_guard lock(m_lock);
+                if (m_stop) {
+                    return;
+                }
+                added.swap(m_added);
+                cancelled.swap(m_cancelled);
+            }
+            for (HttpTask* task : added) {
+                if (task->IsCancelled()) {
+                    task->m_transfer.reset();
+                    task->Fail(576, kErrCancelled);
+                    task->Report();
+                    continue;
+                }
+                m_running.emplace(task->m_id, task);
+                curl_multi_add_handle(m_multi, task->m_transfer->easy);
+            }
+            for (std::uint64_t id : cancelled) {
+                auto it = m_running.find(id);
+                if (it != m_running.end()) {
+                    HttpTask* task = it->second;
+                    m_running.erase(it);
+                    curl_multi_remove_handle(m_multi, task->m_transfer->easy);
+                    task->m_transfer.reset();
+                    task->Fail(576, kErrCancelled);
+                    task->Report();
+                }
+            }
+            int running = 0;
+            curl_multi_perform(m_multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) {
+                    continue;
+                }
+                HttpTask* task = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &task);
+                CURLcode code = msg->data.result;
+                m_running.erase(task->m_id);
+                curl_multi_remove_handle(m_multi, msg->easy_handle);
+                Finish(task, code);
+            }
+            curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    static void Finish(HttpTask* task, CURLcode code) {
+        task->m_transfer.reset();
+        if (code == CURLE_OK) {
+            task->m_complete = true;
+        } else if (!task->m_stoppedByTask) {
+            task->Fail(576, MapCurlError(code));
+        }
+        task->Report();
+    }
+
+    CURLM* m_multi = nullptr;
+    std::thread m_thread;
+    std::mutex m_lock;
+    bool m_stop = false;
+    std::vector<HttpTask*> m_added;
+    std::vector<std::uint64_t> m_cancelled;
+    std::unordered_map<std::uint64_t, HttpTask*> m_running;  // worker thread only
+};
+
+HttpTask::HttpTask(WindowId target, std::int32_t tag)
+    : m_timeout(DefaultTimeout()), m_target(target), m_tag(tag) {
+    const UserContext& context = UserContext::Get();
+    m_proxyMode = context.m_proxy.mode;
+    m_proxyText = context.m_proxy.text;
+    m_buffer.reset(new (std::nothrow) char[kCapacity]());
+    m_capacity = m_buffer ? kCapacity : 0;
+}
+
+HttpTask::~HttpTask() = default;
+
+void HttpTask::SetBody(std::u16string_view text) {
+    m_body = Utf16ToUtf8(text);
+}
+
+void HttpTask::SetCompletionHandler(std::function<void(HttpTask&)> handler) {
+    m_onComplete = std::move(handler);
+}
+
+void HttpTask::SetDefaultTimeout(std::chrono::milliseconds timeout) {
+    g_defaultTimeoutMs = timeout.count();
+}
+
+std::chrono::milliseconds HttpTask::DefaultTimeout() {
+    return std::chrono::milliseconds(g_defaultTimeoutMs.load());
+}
+
+void HttpTask::Fail(int place, long error) {
+    if (const char* text = SystemMessage(error)) {
+        m_errorText = Format("[%d][%d]%s", place, static_cast<int>(error), text);
+    } else if (const char* message = HttpMessage(error)) {
+        m_errorText = Format("%s, 请稍后再试(%d-%d)", message, place, static_cast<int>(error));
+    }
+}
+
+void HttpTask::Report() {
+    {
+        std::lock_guard lock(m_reportLock);
+        if (m_reported) {
+            return;
+        }
+        m_reported = true;
+    }
+    if (m_onComplete) {
+        // Copied first: the handler may wake a waiter that destroys this task.
+        auto handler = m_onComplete;
+        handler(*this);
+        return;
+    }
+    // The receiver (or PostToWindow itself) frees the task; nothing may touch it after this.
+    PostedMessage msg;
+    msg.message = kMsgHttpTaskDone;
+    msg.wparam = static_cast<std::uintptr_t>(m_tag);
+    msg.payload.reset(this);
+    PostToWindow(m_target, std::move(msg));
+}
+
+std::size_t HttpTask::OnBody(const char* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    // One byte is always left free so the buffer stays zero-terminated.
+    if (static_cast<std::uint64_t>(m_received) + size < m_capacity) {
+        std::memcpy(m_buffer.get() + m_received, data, size);
+        m_received += static_cast<std::uint32_t>(size);
+        return size;
+    }
+    m_errorText = Format("缓冲区(%lu)已满", static_cast<unsigned long>(m_capacity));
+    m_stoppedByTask = true;
+    return 0;
+}
+
+bool HttpTask::OnHeaderLine(std::string_view line) {
+    if (line != "\r\n" && line != "\n") {
+        return true;
+    }
+    long code = 0;
+    curl_easy_getinfo(m_transfer->easy, CURLINFO_RESPONSE_CODE, &code);
+    if (code < 200) {
+        return true;  // an interim reply ("100 Continue"); the real one follows
+    }
+    m_status = static_cast<std::int32_t>(code);
+    if (code > 299) {
+        m_errorText = Format("HTTP状态错误[%d]", static_cast<int>(code));
+        m_stoppedByTask = true;
+        return false;
+    }
+    return true;
+}
+
+std::size_t HttpTask::BodyThunk(char* data, std::size_t size, std::size_t count, void* user) {
+    return static_cast<HttpTask*>(user)->OnBody(data, size * count);
+}
+
+std::size_t HttpTask::HeaderThunk(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* task = static_cast<HttpTask*>(user);
+    std::string_view piece(data, size * count);
+    // libcurl hands over whole header lines, but do not rely on it.
+    std::string& line = task->m_transfer->headerLine;
+    line.append(piece);
+    if (line.empty() || line.back() != '\n') {
+        return size * count;
+    }
+    bool go_on = task->OnHeaderLine(line);
+    line.clear();
+    return go_on ? size * count : 0;
+}
+
+bool HttpTask::Start() {
+    if (!m_buffer || IsCancelled()) {
+        Report();
+        return false;
+    }
+    m_id = g_nextId++;
+    auto transfer = std::make_unique<Transfer>();
+    if (m_proxyMode < kProxyNone || m_proxyMode > kProxyUser ||
+        ((m_proxyMode == kProxyList || m_proxyMode == kProxyUser) && m_proxyText.empty())) {
+        // A damaged settings file: the client refuses to guess a way to the network.
+        Fail(204, kErrInvalidParameter);
+        Report();
+        return false;
+    }
+    transfer->easy = curl_easy_init();
+    if (transfer->easy == nullptr) {
+        Fail(204, kErrInternal);
+        Report();
+        return false;
+    }
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    transfer->agent = Utf16ToUtf8(m_userAgent);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, transfer->agent.c_str());
+    switch (m_proxyMode) {
+        case kProxyNone:
+            curl_easy_setopt(easy, CURLOPT_PROXY, "");
+            break;
+        case kProxySystem:
+            break;  // libcurl reads the standard proxy environment itself
+        default:
+            transfer->proxy = Utf16ToUtf8(m_proxyText);
+            curl_easy_setopt(easy, CURLOPT_PROXY, transfer->proxy.c_str());
+            // A named proxy carries every request: no_proxy must not bypass it.
+            curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+            break;
+    }
+    // libcurl ignores SSL_CERT_FILE; honour it as OpenSSL's tools do, so a private CA works.
+    if (const char* ca = std::getenv("SSL_CERT_FILE"); ca != nullptr && *ca != '\0') {
+        transfer->caFile = ca;
+        curl_easy_setopt(easy, CURLOPT_CAINFO, transfer->caFile.c_str());
+    }
+
+    // Resolve and connect share libcurl's connect time-out; sending and receiving end when
+    // nothing moves for the same time.
+    const long timeout_ms = static_cast<long>(m_timeout.count());
+    const long stall_s = std::max(1L, (timeout_ms + 999) / 1000);
+    if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms) != CURLE_OK ||
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) != CURLE_OK ||
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall_s) != CURLE_OK) {
+        Fail(239, kErrInternal);
+    }
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTask::BodyThunk);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTask::HeaderThunk);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // Every task has a connection of its own.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+
+    if (m_host.empty()) {
+        Fail(266, kErrInvalidParameter);
+        Report();
+        return false;
+    }
+    std::string host = Utf16ToUtf8(m_host);
+    if (host.find(':') != std::string::npos && host.front() != '[') {
+        host = "[" + host + "]";  // an IPv6 address
+    }
+    std::u16string path = m_path.empty() || m_path.front() != u'/' ? u"/" + m_path : m_path;
+    transfer->url = (m_secure == 1 ? "https://" : "http://") + host + ":" + std::to_string(m_port) +
+                    EscapePath(path);
+    if (curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str()) != CURLE_OK) {
+        Fail(277, kErrInvalidUrl);
+        Report();
+        return false;
+    }
+
+    // libcurl's own Accept and Expect headers are left out: the server sees what the
+    // Windows client sent.
+    transfer->headers = curl_slist_append(transfer->headers, "Accept:");
+    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    transfer->headers = curl_slist_append(transfer->headers, "Accept-Type: */*");
+    if (m_verb == u"POST") {
+        transfer->headers = curl_slist_append(
+            transfer->headers, "Content-Type: application/x-www-form-urlencoded;charset=UTF-8");
+        std::string length = "Content-Length: " + std::to_string(m_body.size());
+        transfer->headers = curl_slist_append(transfer->headers, length.c_str());
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(m_body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_body.data());
+    } else if (m_verb != u"GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, Utf16ToUtf8(m_verb).c_str());
+    }
+    if (transfer->headers == nullptr ||
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers) != CURLE_OK) {
+        Fail(306, kErrInternal);
+        Report();
+        return false;
+    }
+    m_transfer = std::move(transfer);
+    HttpEngine::Get().Add(this);
+    return true;
+}
+
+void HttpTask::Cancel() {
+    if (m_cancelled.exchange(true)) {
+        return;
+    }
+    if (m_id != 0) {
+        HttpEngine::Get().Cancel(m_id);
+    }
+}
+
+std::u16string HttpTask::ReplyText() const {
+    if (!m_buffer) {
+        return {};
+    }
+    return GbkToUtf16(std::string_view(m_buffer.get(), std::strlen(m_buffer.get())));
+}
+
+std::u16string HttpTask::Utf8Text(const char* utf8) {
+    return utf8 == nullptr ? std::u16string() : Utf8ToUtf16(utf8);
+}
+
+int RunAndWait(HttpTask& task) {
+    TaskWaiter waiter;
+    {
+        std::lock_guard lock(g_waiterLock);
+        waiter = g_waiter;
+    }
+    if (waiter) {
+        return waiter(task);
+    }
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    task.SetCompletionHandler([&](HttpTask&) {
+        std::lock_guard guard(lock);
+        done = true;
+        ended.notify_all();
+    });
+    task.Start();
+    {
+        std::unique_lock guard(lock);
+        ended.wait(guard, [&] { return done; });
+    }
+    task.SetCompletionHandler(nullptr);
+    if (task.IsCancelled()) {
+        return kWaitCancelled;
+    }
+    return task.IsComplete() ? kWaitCompleted : kWaitFailed;
+}
+
+void SetTaskWaiter(TaskWaiter waiter) {
+    std::lock_guard lock(g_waiterLock);
+    g_waiter = std::move(waiter);
+}
+
+}  // namespace ludora

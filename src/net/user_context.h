@@ -1,0 +1,77 @@
+// The one process-wide record: who is logged in, balances, the server host, the proxy settings,
+// the client's version text and machine identifier.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/proxy_settings.h"
+
+namespace ludora {
+
+// One network adapter as the platform lists it.
+struct NetAdapter {
+    std::string name;
+    std::array<std::uint8_t, 6> address{};
+    // The default gateway as dotted text; "0.0.0.0" when the adapter has none.
+    std::string gateway = "0.0.0.0";
+};
+
+// The platform's adapter list, or nothing when the query fails. The Windows query has room
+// for five adapter records; a machine with more fails it the same way.
+using AdapterSource = std::function<std::optional<std::vector<NetAdapter>>()>;
+inline constexpr std::size_t kMaxAdapters = 5;
+
+// The adapters of this machine: the Ethernet-like network interfaces, in the kernel's order,
+// each with its default gateway from the routing table. The two places can be moved for tests.
+std::optional<std::vector<NetAdapter>> SystemAdapters(
+    const std::filesystem::path& interfaces = "/sys/class/net",
+    const std::filesystem::path& routes = "/proc/net/route");
+
+// "000000000000", or the hardware address of the first adapter whose gateway text does not
+// begin with "0", as twelve upper-case hexadecimal digits.
+std::u16string MachineIdentifier(const std::optional<std::vector<NetAdapter>>& adapters);
+
+// "%d.%d.%d.%d(%s)" of the program's version and its build date ("Feb 27 2025").
+std::u16string VersionText();
+
+class UserContext {
+public:
+    // What construction reads from outside; tests give their own.
+    struct Sources {
+        AdapterSource adapters = [] { return SystemAdapters(); };
+        // The built-in host list, decoded.
+        std::function<std::vector<std::u16string>()> hostList;
+        // The stored proxy settings (all zero, a direct connection, when there are none).
+        std::function<ProxySettings()> proxy;
+        std::function<std::u16string()> version = VersionText;
+    };
+
+    // The process-wide instance, built on first use.
+    static UserContext& Get();
+
+    UserContext();
+    explicit UserContext(const Sources& sources);
+
+    bool IsGuest() const { return m_userName.empty() || m_password.empty(); }
+
+    ProxySettings m_proxy;
+    std::u16string m_userName;
+    std::u16string m_password;
+    std::u16string m_privateRoom = u"0";
+    std::u16string m_balance;
+    std::u16string m_frozenBalance;
+    std::u16string m_version;
+    std::vector<std::u16string> m_hostList;
+    std::int32_t m_updateDone = 0;
+    std::u16string m_vendorCode = u"0";
+    std::u16string m_serverHost;
+    std::u16string m_machineId = u"000000000000";
+};
+
+}  // namespace ludora

@@ -1,0 +1,52 @@
+// A fresh folder under the system's temporary folder, removed with everything in it.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace ludora::test {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string templ = (std::filesystem::temp_directory_path() / "ludora-XXXXXX").string();
+        if (::mkdtemp(templ.data()) != nullptr) {
+            m_path = templ;
+        }
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    void Write(std::string_view name, std::string_view bytes) const {
+        std::ofstream(m_path / name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string Read(std::string_view name) const {
+        std::ifstream in(m_path / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
+    bool Exists(std::string_view name) const { return std::filesystem::exists(m_path / name); }
+    void MakeReadOnly(std::string_view name) const {
+        std::filesystem::permissions(m_path / name,
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace ludora::test

@@ -1,0 +1,92 @@
+#include "support/ui/modal_driver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPixmap>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace ludora::testing {
+
+ModalDriver::ModalDriver() : m_timer(new QTimer) {
+    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer->start(5);
+}
+
+ModalDriver::~ModalDriver() {
+    delete m_timer;
+}
+
+void ModalDriver::When(std::u16string className, Action action) {
+    m_steps.push_back(Step{std::move(className), std::move(action)});
+}
+
+void ModalDriver::CloseWith(std::u16string className, UINT code) {
+    When(std::move(className), [code](WindowImplBase& w) { w.Close(code); });
+}
+
+void ModalDriver::Poll() {
+    if (m_steps.empty()) {
+        return;
+    }
+    WindowImplBase* w = GetActiveModalWindow();
+    if (w == nullptr || !w->HasInitialized() ||
+        m_steps.front().className != w->GetWindowClassName()) {
+        return;
+    }
+    Step step = std::move(m_steps.front());
+    m_steps.pop_front();
+    step.action(*w);
+}
+
+bool ClickControl(CControlUI* c) {
+    if (c == nullptr || c->GetManager() == nullptr) {
+        return false;
+    }
+    CPaintManagerUI* pm = c->GetManager();
+    pm->UpdateLayout();
+    if (!c->IsVisible()) {
+        return false;
+    }
+    const RECT& r = c->GetPos();
+    POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    pm->HandleEvent(UIEVENT_MOUSEMOVE, pt);
+    pm->HandleEvent(UIEVENT_BUTTONDOWN, pt);
+    pm->HandleEvent(UIEVENT_BUTTONUP, pt);
+    return true;
+}
+
+bool ClickControl(WindowImplBase& window, std::u16string_view name) {
+    return ClickControl(window.GetPaintManager().FindControl(name));
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) {
+            return done();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void RunEventsFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+bool SaveWindowShot(WindowImplBase& window, const std::string& path) {
+    return SaveWindowImage(window, std::u16string(path.begin(), path.end()));
+}
+
+}  // namespace ludora::testing

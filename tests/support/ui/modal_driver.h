@@ -1,0 +1,54 @@
+// Drives windows in tests: runs an action on a window once it is shown modally and
+// initialised, clicks controls the way the pointer would, and waits for conditions while the
+// event loop runs.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ui/window.h"
+
+class QTimer;
+
+namespace ludora::testing {
+
+class ModalDriver {
+public:
+    using Action = std::function<void(WindowImplBase&)>;
+    ModalDriver();
+    ~ModalDriver();
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+
+    // Queues `action` for the next window of `className` that runs modally (after its
+    // "windowinit"). Actions run in the order they were queued.
+    void When(std::u16string className, Action action);
+    // Shortcut: close that window with `code`.
+    void CloseWith(std::u16string className, UINT code);
+    // Actions not yet run.
+    size_t Pending() const { return m_steps.size(); }
+
+private:
+    void Poll();
+    struct Step {
+        std::u16string className;
+        Action action;
+    };
+    std::deque<Step> m_steps;
+    QTimer* m_timer;
+};
+
+// Presses and releases the pointer over the named control, through the window's input path.
+// False when the control does not exist or is not visible.
+bool ClickControl(WindowImplBase& window, std::u16string_view name);
+bool ClickControl(CControlUI* control);
+// Runs the event loop until `done` or the time is up; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the event loop for about `ms` milliseconds.
+void RunEventsFor(int ms);
+// Saves the window as a PNG; false on failure.
+bool SaveWindowShot(WindowImplBase& window, const std::string& path);
+
+}  // namespace ludora::testing
