@@ -276,7 +276,10 @@ void SeedWorld(Store& store, Book& book, Market& market, std::uint64_t seed, std
             std::size_t count = kind == kCorrectScore ? 4 : std::min<std::size_t>(rows.size(), 3);
             std::size_t from = kind == kCorrectScore ? static_cast<std::size_t>(rng.Int(0, 20)) : 0;
             for (std::size_t i = from; i < rows.size() && offers.size() < count; ++i) {
+                // Bankers type odds with two decimals, one on the correct-score page.
+                std::int64_t unit = kind == kCorrectScore ? 100 : 10;
                 std::int64_t code = rows[i].odds + rows[i].odds * rng.Int(-10, 10) / 100;
+                code = std::max(unit, (code + unit / 2) / unit * unit);
                 offers.push_back({rows[i].id, code});
                 highest = std::max(highest, code);
             }
