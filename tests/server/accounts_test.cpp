@@ -98,7 +98,7 @@ TEST(Accounts, StateSurvivesARestart) {
     std::string database = (folder / "state.sqlite").string();
     std::string balance, betLine, matchCount;
     {
-        TestService s(database, folder.path().string());
+        TestService s(database, folder.Path().string());
         ASSERT_TRUE(s.started()) << s.error();
         Reply board = s.Query("DATA_QUERY", 4027, "", "", {"7", "0", "0"});
         auto odd = board.Record(2);
@@ -113,7 +113,7 @@ TEST(Accounts, StateSurvivesARestart) {
         matchCount = s.Query("DATA_QUERY", 4027, "", "", {"-1", "0", "0"}).fields[1];
     }
     {
-        TestService s(database, folder.path().string());
+        TestService s(database, folder.Path().string());
         ASSERT_TRUE(s.started()) << s.error();
         EXPECT_EQ(s.Demo("DATA_QUERY", 4012, {"V", "M"}).fields[4], balance);
         EXPECT_EQ(s.Demo("DATA_QUERY", 4054, {}).lines.at(1), betLine);

@@ -51,7 +51,7 @@ public:
     explicit TestService(std::string database = ":memory:", std::string folder = "") {
         if (folder.empty()) {
             m_ownFolder = std::make_unique<ludora::test::TempFolder>();
-            folder = m_ownFolder->path().string();
+            folder = m_ownFolder->Path().string();
         }
         ServerOptions options;
         options.address = NextAddress();
