@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTextBrowser>
 
 #include "support/ui/modal_driver.h"
 #include "test_window.h"
@@ -19,7 +20,8 @@ using testing::TestWindow;
 // A window that is created (not shown modally) and laid out, for driving controls directly.
 class Controls : public ::testing::Test {
 protected:
-    std::unique_ptr<TestWindow> Open(std::u16string_view body, std::u16string_view size = u"600,400") {
+    std::unique_ptr<TestWindow> Open(std::u16string_view body,
+                                     std::u16string_view size = u"600,400") {
         auto w = std::make_unique<TestWindow>(testing::Dialog(body, size));
         EXPECT_NE(w->Create(nullptr, u"测试", 0, 0), nullptr) << Utf16ToUtf8(w->GetLastError());
         w->ShowWindow(true, false);
@@ -83,14 +85,22 @@ TEST_F(Controls, ClassNamesInterfacesAndBasicOperations) {
         const char16_t* cls;
         const char16_t* iface;
     } cases[] = {
-        {u"lbl", u"LabelUI", u"Label"},         {u"btn", u"ButtonUI", u"Button"},
-        {u"opt", u"OptionUI", u"Option"},       {u"chk", u"CheckBoxUI", u"Option"},
-        {u"edit", u"EditUI", u"Edit"},          {u"combo", u"ComboUI", u"Combo"},
-        {u"dt", u"DateTimeUI", u"DateTime"},    {u"list", u"ListUI", u"List"},
-        {u"tree", u"TreeViewUI", u"List"},      {u"tab", u"TabLayoutUI", u"TabLayout"},
-        {u"tile", u"TileLayoutUI", u"TileLayout"}, {u"hl", u"HorizontalLayoutUI", u"Container"},
-        {u"rich", u"RichEditUI", u"Edit"},      {u"roll", u"RollTextUI", u"Label"},
-        {u"txt", u"TextUI", u"Label"},          {u"web", u"WebBrowserUI", u"WebBrowser"},
+        {u"lbl", u"LabelUI", u"Label"},
+        {u"btn", u"ButtonUI", u"Button"},
+        {u"opt", u"OptionUI", u"Option"},
+        {u"chk", u"CheckBoxUI", u"Option"},
+        {u"edit", u"EditUI", u"Edit"},
+        {u"combo", u"ComboUI", u"Combo"},
+        {u"dt", u"DateTimeUI", u"DateTime"},
+        {u"list", u"ListUI", u"List"},
+        {u"tree", u"TreeViewUI", u"List"},
+        {u"tab", u"TabLayoutUI", u"TabLayout"},
+        {u"tile", u"TileLayoutUI", u"TileLayout"},
+        {u"hl", u"HorizontalLayoutUI", u"Container"},
+        {u"rich", u"RichEditUI", u"Edit"},
+        {u"roll", u"RollTextUI", u"Label"},
+        {u"txt", u"TextUI", u"Label"},
+        {u"web", u"WebBrowserUI", u"WebBrowser"},
     };
     for (const Case& c : cases) {
         CControlUI* ctl = w->PM().FindControl(c.name);
@@ -110,8 +120,7 @@ TEST_F(Controls, ClassNamesInterfacesAndBasicOperations) {
     EXPECT_FALSE(lbl->IsVisible());
     EXPECT_EQ(lbl->GetParent(), w->PM().GetRoot());
     EXPECT_EQ(w->PM().FindSubControlsByClass(nullptr, u"EditUI").size(), 1u);
-    EXPECT_EQ(w->PM().FindSubControlByName(w->PM().GetRoot(), u"chk"),
-              w->PM().FindControl(u"chk"));
+    EXPECT_EQ(w->PM().FindSubControlByName(w->PM().GetRoot(), u"chk"), w->PM().FindControl(u"chk"));
     EXPECT_EQ(w->PM().FindControl(u"nothing"), nullptr);
 }
 
@@ -127,8 +136,8 @@ TEST_F(Controls, OptionsInAGroupSelectOneAndNotifyAfterTheClick) {
     ASSERT_TRUE(ClickControl(o2));
     EXPECT_TRUE(o2->IsSelected());
     EXPECT_FALSE(o1->IsSelected());
-    EXPECT_EQ(w->log, (std::vector<std::string>{"click:o2", "selectchanged:o1",
-                                                "selectchanged:o2"}));
+    EXPECT_EQ(w->log,
+              (std::vector<std::string>{"click:o2", "selectchanged:o1", "selectchanged:o2"}));
     ASSERT_TRUE(ClickControl(o2));  // a grouped option stays selected
     EXPECT_TRUE(o2->IsSelected());
     w->log.clear();
@@ -172,9 +181,9 @@ TEST_F(Controls, ListRowClickSendsItemClickThenItemSelectWithIndexes) {
     ASSERT_TRUE(ClickControl(list->GetItemAt(1)));
     ASSERT_TRUE(ClickControl(list->GetItemAt(2)));
     ASSERT_TRUE(ClickControl(list->GetItemAt(2)));  // no change, no itemselect
-    EXPECT_EQ(w->log, (std::vector<std::string>{"itemclick:row1", "itemselect:list",
-                                                "itemclick:row2", "itemselect:list",
-                                                "itemclick:row2"}));
+    EXPECT_EQ(w->log,
+              (std::vector<std::string>{"itemclick:row1", "itemselect:list", "itemclick:row2",
+                                        "itemselect:list", "itemclick:row2"}));
     ASSERT_EQ(selects.size(), 2u);
     EXPECT_EQ(selects[0], (std::pair<WPARAM, LPARAM>{1, -1}));
     EXPECT_EQ(selects[1], (std::pair<WPARAM, LPARAM>{2, 1}));
@@ -226,8 +235,9 @@ TEST_F(Controls, ComboSelectsAndNotifies) {
 }
 
 TEST_F(Controls, EnterInAnEditSendsReturnAndTypingSendsTextChanged) {
-    auto w = Open(u"<VerticalLayout><Edit name=\"editPwd\" height=\"28\" password=\"true\"/>"
-                  u"<Control/></VerticalLayout>");
+    auto w = Open(
+        u"<VerticalLayout><Edit name=\"editPwd\" height=\"28\" password=\"true\"/>"
+        u"<Control/></VerticalLayout>");
     auto* edit = w->Find<CEditUI>(u"editPwd");
     edit->SetText(u"abc");
     EXPECT_EQ(edit->GetText(), u"abc");
@@ -264,10 +274,12 @@ TEST_F(Controls, DatePickerKeepsACalendarDate) {
 }
 
 TEST_F(Controls, TabLayoutShowsOnePage) {
-    auto w = Open(u"<TabLayout name=\"tab\"><Control name=\"p0\"/><Control name=\"p1\"/>"
-                  u"<Control name=\"p2\"/></TabLayout>");
+    auto w = Open(
+        u"<TabLayout name=\"tab\" selectedid=\"1\"><Control name=\"p0\"/>"
+        u"<Control name=\"p1\"/><Control name=\"p2\"/></TabLayout>");
     auto* tab = w->Find<CTabLayoutUI>(u"tab");
-    EXPECT_EQ(tab->GetCurSel(), 0);
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_FALSE(w->PM().FindControl(u"p0")->IsVisible());
     EXPECT_TRUE(tab->SelectItem(2));
     EXPECT_FALSE(w->PM().FindControl(u"p0")->IsVisible());
     EXPECT_TRUE(w->PM().FindControl(u"p2")->IsVisible());
@@ -280,7 +292,8 @@ TEST_F(Controls, TreeNodesNestExpandAndSelect) {
     auto* tree = w->Find<CTreeViewUI>(u"treeViewWSP");
     auto* kind = new CTreeNodeUI;
     kind->SetItemText(u"胜平负盘");
-    kind->SetAttribute(u"itemattr", u"valign=\"center\"");
+    kind->SetAttribute(u"itemattr", u"valign=&quot;center&quot; textcolor='#FF12355B'");
+    EXPECT_EQ(kind->GetItemButton()->GetTextColor(), 0xFF12355Bu);
     tree->Add(kind);
     auto* event = new CTreeNodeUI;
     event->SetItemText(u"2026-12-12 英超");
@@ -362,7 +375,7 @@ TEST(Sorting, CompareRules) {
     CListTextElementUI b;
     a.SetText(0, u"1.925");
     b.SetText(0, u"10.5");
-    a.SetText(2, u"\uFF01");     // fullwidth "!"
+    a.SetText(2, u"\uFF01");      // fullwidth "!"
     b.SetText(2, u"\U0001F600");  // a surrogate pair sorts below U+FF01 by code units
     CListContainerElementUI ca;
     CListContainerElementUI cb;
@@ -380,15 +393,15 @@ TEST(Sorting, CompareRules) {
         UINT_PTR param;
         int sign;
     } cases[] = {
-        {&a, &b, 0, -1},                     // "1.925" < "10.5" ('.' < '0')
-        {&a, &b, kSortDescending, 1},        // descending: the smaller is greater
-        {&a, &b, 1, 0},                      // column 1 missing on both: equal
-        {&a, &b, 2, 1},                      // U+FF01 > U+D83D
-        {&a, &a, 0, 0},                      // equal texts
+        {&a, &b, 0, -1},               // "1.925" < "10.5" ('.' < '0')
+        {&a, &b, kSortDescending, 1},  // descending: the smaller is greater
+        {&a, &b, 1, 0},                // column 1 missing on both: equal
+        {&a, &b, 2, 1},                // U+FF01 > U+D83D
+        {&a, &a, 0, 0},                // equal texts
         {&ca, &cb, 0, (u'曼' < u'阿') ? -1 : 1},
-        {&ca, &cb, 1, 0},                    // no child at that column
-        {&a, &ca, 0, 0},                     // different classes
-        {&other, &other, 0, 0},              // neither text row nor container row
+        {&ca, &cb, 1, 0},        // no child at that column
+        {&a, &ca, 0, 0},         // different classes
+        {&other, &other, 0, 0},  // neither text row nor container row
     };
     for (const Case& c : cases) {
         int r = CompareListRows(P(*c.x), P(*c.y), c.param);
@@ -397,8 +410,9 @@ TEST(Sorting, CompareRules) {
 }
 
 TEST_F(Controls, SortingKeepsRowsOfOtherKindsInPlaceAndTheSelection) {
-    auto w = Open(u"<VerticalLayout><List name=\"list\"><ListHeader><ListHeaderItem width=\"80\"/>"
-                  u"</ListHeader></List></VerticalLayout>");
+    auto w = Open(
+        u"<VerticalLayout><List name=\"list\"><ListHeader><ListHeaderItem width=\"80\"/>"
+        u"</ListHeader></List></VerticalLayout>");
     auto* list = w->Find<CListUI>(u"list");
     for (const char16_t* t : {u"2", u"3", u"1"}) {
         auto* row = new CListTextElementUI;
@@ -469,8 +483,8 @@ public:
 };
 
 TEST_F(Controls, RegisteredControlsCanBeNamedInLayouts) {
-    CControlFactory::GetInstance()->RegistControl(
-        u"CBadgeUI", []() -> CControlUI* { return new CBadgeUI; });
+    CControlFactory::GetInstance()->RegistControl(u"CBadgeUI",
+                                                  []() -> CControlUI* { return new CBadgeUI; });
     auto w = Open(u"<VerticalLayout><CBadgeUI name=\"badge\" text=\"新\"/></VerticalLayout>");
     CControlUI* b = w->PM().FindControl(u"badge");
     ASSERT_NE(b, nullptr);
@@ -492,6 +506,32 @@ TEST_F(Controls, RollTextScrollsUntilStopped) {
     testing::RunEventsFor(30);
     EXPECT_EQ(roll->GetOffset(), at);
     EXPECT_EQ(roll->GetTextPadding().top, 10);
+}
+
+TEST_F(Controls, BrowserOpensLocalPagesWrittenWithBackslashes) {
+    QString dir = QDir::tempPath() + QStringLiteral("/ludora-ui-www");
+    QDir().mkpath(dir + QStringLiteral("/www"));
+    {
+        QFile f(dir + QStringLiteral("/www/Q2.html"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(
+            "<html><body><p>\xE6\x8A\x95\xE6\xB3\xA8\xE8\xA7\x84\xE5\x88\x99</p></body></html>");
+    }
+    auto w = Open(u"<VerticalLayout><WebBrowser name=\"web\"/></VerticalLayout>");
+    auto* web = w->Find<CWebBrowserUI>(u"web");
+    std::vector<std::u16string> fetched;
+    CWebBrowserUI::SetPageLoader(
+        [&](HWND, CWebBrowserUI*, const std::u16string& url) { fetched.push_back(url); });
+    // As the program forms it: "file:///%s\\www\\%s" with the current directory.
+    web->Navigate2(u"file:///" + Us(dir) + u"\\www\\Q2.html");
+    auto* native = qobject_cast<QTextBrowser*>(web->GetNative()->widget.data());
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->toPlainText(), QStringLiteral("投注规则"));
+    web->Navigate2(u"https://example.com/rules");
+    EXPECT_EQ(fetched, std::vector<std::u16string>{u"https://example.com/rules"});
+    EXPECT_EQ(web->GetUrl(), u"https://example.com/rules");
+    CWebBrowserUI::SetPageLoader(nullptr);
+    QDir(dir).removeRecursively();
 }
 
 TEST(Markup, LineBreaksAndColoursMeasureAsText) {
