@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "net/http_task.h"
-#include "net/user_context.h"
+#include "net/server_discovery.h"
 
 namespace ludora {
 
-std::u16string BoardServerHost(HWND) {
-    return UserContext::Get().m_serverHost;
+std::u16string BoardServerHost(HWND owner) {
+    return GetServerHost(IdFromHwnd(owner));
 }
 
 void AimAtServer(HttpTask& task, HWND owner, std::u16string path) {

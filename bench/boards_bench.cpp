@@ -1,0 +1,114 @@
+// The handicap board from reply text to a shown list: parsing a generated market list reply
+// (1,000 and 5,000 matches, as the demo service writes them) and building the list from the
+// parsed sections, measured separately.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "base/text.h"
+#include "boards/handicap_board.h"
+#include "ui/list.h"
+#include "ui/message_box.h"
+#include "ui/window.h"
+
+namespace {
+
+using namespace ludora;
+
+const char* const kEvents[] = {"英格兰超级联赛", "西班牙甲级联赛", "意大利甲级联赛",
+                               "德国甲级联赛",   "法国甲级联赛",   "中国超级联赛",
+                               "日本职业联赛",   "欧洲冠军联赛",   "NBA",
+                               "CBA"};
+const char* const kTeams[] = {"曼彻斯特联", "利物浦", "阿森纳",   "切尔西",   "皇家马德里",
+                              "巴塞罗那",   "国际米兰", "AC米兰", "拜仁慕尼黑", "上海海港"};
+
+// A 4027 reply of `matches` handicap matches over ten events and three days; every tenth
+// match is basketball and every seventh on neutral ground.
+std::u16string GeneratedReply(int matches) {
+    std::string text = "1|" + std::to_string(matches * 3);
+    for (int i = 0; i < matches; ++i) {
+        const std::string id = std::to_string(100000 + i);
+        const bool basketball = i % 10 == 8 || i % 10 == 9;
+        const int day = 46368 + (i * 3) / matches;
+        const std::string date = std::to_string(day) + "." + std::to_string(500 + (i % 400));
+        text += "\n" + id + "|" + (basketball ? "9" : "1") + "|" + kEvents[i % 10] + "|" + date +
+                "|0|" + kTeams[i % 10] + "|" + kTeams[(i + 3) % 10] + "|" + (i % 7 == 0 ? "1" : "0") +
+                "|1";
+        const int code = 1 + i % 12;
+        text += "\n" + id + "|0|0|" + std::to_string(2000000 + 2 * i) + "|" + std::to_string(code) +
+                "|0.9" + std::to_string(i % 10) + "|190|0|0|0";
+        text += "\n" + id + "|0|0|" + std::to_string(2000001 + 2 * i) + "|-" +
+                std::to_string(code) + "|0.8" + std::to_string(i % 10) + "|190|0|0|0";
+    }
+    return Utf8ToUtf16(text);
+}
+
+class CBenchHost : public WindowImplBase {
+public:
+    std::u16string GetSkinFile() override {
+        return u"<Window size=\"1000,700\"><VerticalLayout><List name=\"listZQRQP\" "
+               u"vscrollbar=\"true\"><ListHeader height=\"26\"><ListHeaderItem text=\"时间\" "
+               u"width=\"64\"/><ListHeaderItem text=\"主队\"/></ListHeader></List>"
+               u"</VerticalLayout></Window>";
+    }
+    LPCTSTR GetWindowClassName() const override { return u"CBenchHost"; }
+    CPaintManagerUI& PM() { return m_PaintManager; }
+};
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+void BM_ParseReply(benchmark::State& state) {
+    const std::u16string reply = GeneratedReply(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CPKRQP board;
+        std::u16string error;
+        benchmark::DoNotOptimize(board.ParseReply(reply, error));
+        benchmark::DoNotOptimize(board.m_sections.data());
+    }
+    // Bytes of the reply as it arrives (GBK: two per Chinese character, like the UTF-16 form).
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(Utf16ToGbk(reply).size()));
+}
+
+void BM_BuildList(benchmark::State& state) {
+    CBenchHost host;
+    host.Create(nullptr, u"bench", 0, 0);
+    host.ShowWindow(true, false);
+    Settle();
+    CPKRQP board;
+    board.Setup(host.GetHWND(), static_cast<CListUI*>(host.PM().FindControl(u"listZQRQP")), {});
+    std::u16string error;
+    board.ParseReply(GeneratedReply(static_cast<int>(state.range(0))), error);
+    for (auto _ : state) {
+        board.BuildList();
+        host.PM().UpdateLayout();
+        host.UpdateWindow();
+        Settle();
+    }
+    state.counters["rows"] = static_cast<double>(board.m_pList->GetCount());
+}
+
+BENCHMARK(BM_ParseReply)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildList)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    CPaintManagerUI::SetResourcePath(u"" LUDORA_SKIN_DIR);
+    SetMessageBoxHandler([](const MessageBoxRequest&) { return IDOK; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
