@@ -1,13 +1,9 @@
 #include "net/heartbeat.h"
 
 #include "net/http_task.h"
+#include "net/request_catalogue.h"
 
 namespace ludora {
-
-namespace {
-constexpr char16_t kBeatPath[] =
-    u"/betengine/ZOReroro220.dll?DATA_ACQUIRE&txtLanguage=1&txtSubjectID=1001";
-}
 
 Heartbeat::Heartbeat(HostSource hosts, std::chrono::milliseconds interval)
     : m_hosts(std::move(hosts)), m_interval(interval) {}
@@ -58,7 +54,7 @@ void Heartbeat::Beat(WindowId window) {
     task->m_secure = 1;
     task->m_port = 443;
     task->m_verb = u"GET";
-    task->m_path = kBeatPath;
+    task->m_path = HeartbeatRequest();
     // A failed start has already reported itself to the window, which drops failed beats.
     task->Start();
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/post.h"
+#include "net/server_discovery.h"
 
 namespace ludora {
 
@@ -23,14 +24,16 @@ public:
     using HostSource = std::function<std::u16string(WindowId owner)>;
     static constexpr std::chrono::milliseconds kInterval{120000};
 
-    explicit Heartbeat(HostSource hosts, std::chrono::milliseconds interval = kInterval);
+    explicit Heartbeat(HostSource hosts = GetServerHost,
+                       std::chrono::milliseconds interval = kInterval);
     ~Heartbeat();
     Heartbeat(const Heartbeat&) = delete;
     Heartbeat& operator=(const Heartbeat&) = delete;
 
     // Starts the thread; the first beat goes out at once.
     void Start(WindowId mainWindow);
-    // Wakes the thread, which ends without another beat; returns once it has ended.
+    // Wakes the thread, which ends without another beat; returns once it has ended (after the
+    // beat in progress, if one is: its search for a host is bounded by the time-outs).
     void Stop();
 
 private:

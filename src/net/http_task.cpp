@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -127,6 +129,8 @@ std::string EscapePath(std::u16string_view path) {
     return out;
 }
 
+constexpr int kMaxRedirects = 10;
+
 std::atomic<long long> g_defaultTimeoutMs{30000};
 std::atomic<std::uint64_t> g_nextId{1};
 
@@ -143,6 +147,8 @@ struct HttpTask::Transfer {
     std::string proxy;
     std::string caFile;
     std::string headerLine;  // a header line split across callbacks
+    std::string location;    // the redirect target the current header block names
+    int redirects = 0;
 
     ~Transfer() {
         if (easy != nullptr) {
@@ -192,13 +198,17 @@ private:
         curl_multi_wakeup(m_multi);
         m_thread.join();
         // Tasks still running at exit are dropped without a completion: no window is left to
-        // hear of them.
+        // hear of them. Posting tasks belong to the engine until they report; waiting ones
+        // stay with their creators.
         for (auto& [id, task] : m_running) {
             curl_multi_remove_handle(m_multi, task->m_transfer->easy);
-            delete task;
+            task->m_transfer.reset();
         }
-        for (HttpTask* task : m_added) {
-            delete task;
+        m_added.clear();
+        for (auto& [id, task] : m_running) {
+            if (!task->m_onComplete) {
+                delete task;
+            }
         }
         curl_multi_cleanup(m_multi);
     }
@@ -210,6 +220,12 @@ private:
             {
                 std::lock_guard lock(m_lock);
                 if (m_stop) {
+                    // Tasks handed over but not yet running are taken in, so the destructor
+                    // finds every task in one place.
+                    for (HttpTask* task : m_added) {
+                        m_running.emplace(task->m_id, task);
+                        curl_multi_add_handle(m_multi, task->m_transfer->easy);
+                    }
                     return;
                 }
                 added.swap(m_added);
@@ -347,12 +363,33 @@ std::size_t HttpTask::OnBody(const char* data, std::size_t size) {
 
 bool HttpTask::OnHeaderLine(std::string_view line) {
     if (line != "\r\n" && line != "\n") {
+        std::string lower(line.substr(0, 9));
+        for (char& c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (lower == "location:") {
+            std::string target(line.substr(9));
+            target.erase(0, target.find_first_not_of(" \t"));
+            target.erase(target.find_last_not_of(" \t\r\n") + 1);
+            for (std::size_t i = 0; i < target.size() && i < 8; ++i) {
+                target[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(target[i])));
+            }
+            m_transfer->location = target;
+        }
         return true;
     }
     long code = 0;
     curl_easy_getinfo(m_transfer->easy, CURLINFO_RESPONSE_CODE, &code);
+    const std::string location = std::exchange(m_transfer->location, std::string());
     if (code < 200) {
         return true;  // an interim reply ("100 Continue"); the real one follows
+    }
+    // Redirects are followed, as the Windows client did, but never from HTTPS down to plain
+    // HTTP: such a redirect is the final reply and its status counts.
+    const bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+    if (redirect && !location.empty() && !(m_secure == 1 && location.starts_with("http://")) &&
+        ++m_transfer->redirects <= kMaxRedirects) {
+        return true;
     }
     m_status = static_cast<std::int32_t>(code);
     if (code > 299) {
@@ -440,6 +477,9 @@ bool HttpTask::Start() {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, m_secure == 1 ? "https" : "http,https");
     // Every task has a connection of its own.
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);

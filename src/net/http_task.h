@@ -122,7 +122,9 @@ private:
 int RunAndWait(HttpTask& task);
 
 // The user-interface layer installs its wait indicator here, so that waiting never blocks the
-// windows. Until it does, RunAndWait blocks the calling thread until the task has ended.
+// windows. Until it does, RunAndWait blocks the calling thread until the task has ended. The
+// waiter is also called on worker threads (a heartbeat that searches for the server), where
+// it can only block.
 using TaskWaiter = std::function<int(HttpTask& task)>;
 void SetTaskWaiter(TaskWaiter waiter);
 

@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "net/http_task.h"
+#include "net/protocol.h"
 
 extern char** environ;
 
@@ -26,19 +27,6 @@ bool Ask() {
         question = g_question;
     }
     return question ? question() : false;
-}
-
-std::vector<std::u16string> Split(std::u16string_view text, char16_t separator) {
-    std::vector<std::u16string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = text.find(separator, start);
-        fields.emplace_back(text.substr(start, end - start));
-        if (end == std::u16string_view::npos) {
-            return fields;
-        }
-        start = end + 1;
-    }
 }
 
 std::u16string_view TrimLeft(std::u16string_view text) {
@@ -73,7 +61,7 @@ int LocalVersion(const std::filesystem::path& file) {
 
 std::optional<std::u16string> VersionLine(std::u16string_view versionFile) {
     const std::u16string text = ReplaceAll(versionFile, u"\r\n", u"\n");
-    for (const std::u16string& line : Split(text, u'\n')) {
+    for (std::u16string_view line : Split(text, u'\n')) {
         std::u16string_view kept = TrimLeft(line);
         if (kept.empty() || kept.front() != u';') {
             return std::u16string(kept);
@@ -109,7 +97,7 @@ void UpdateCheck::Run() {
     if (!line) {
         return;
     }
-    const std::vector<std::u16string> fields = Split(*line, u'|');
+    const ReplyFields fields = Split(*line, u'|');
     if (fields.size() < 4) {
         return;
     }

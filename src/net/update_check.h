@@ -27,7 +27,10 @@ std::u16string UpdateInstructions(std::u16string_view host, std::u16string_view 
 class UpdateCheck {
 public:
     // Asks "新版本已发布, 是否立即升级?" (Yes: true). The user-interface layer installs the message
-    // box; until it does, the optional update is declined.
+    // box; until it does, the optional update is declined. It runs on the thread whose server
+    // search succeeded, under the discovery lock: off the user-interface thread (a heartbeat's
+    // search) it should decline rather than wait for that thread, which may be waiting for the
+    // lock or for the heartbeat to stop.
     using Question = std::function<bool()>;
     static void SetQuestion(Question question);
 

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "base/text.h"
+#include "net/proxy_record.h"
+#include "net/server_discovery.h"
 
 namespace ludora {
 
@@ -127,11 +129,16 @@ std::u16string VersionText() {
 }
 
 UserContext& UserContext::Get() {
-    static UserContext context;
+    static UserContext context(SystemSources());
     return context;
 }
 
-UserContext::UserContext() : UserContext(Sources{}) {}
+UserContext::Sources UserContext::SystemSources() {
+    Sources sources;
+    sources.hostList = [] { return DecodeHostList(DiscoveryConfig::Built().builtInHosts); };
+    sources.proxy = [] { return LoadProxySettings(); };
+    return sources;
+}
 
 UserContext::UserContext(const Sources& sources) {
     if (sources.hostList) {

@@ -52,10 +52,11 @@ public:
         std::function<std::u16string()> version = VersionText;
     };
 
-    // The process-wide instance, built on first use.
+    // The process-wide instance, built on first use from SystemSources.
     static UserContext& Get();
+    // This build's host list, p.cnf in the current directory, this machine's adapters.
+    static Sources SystemSources();
 
-    UserContext();
     explicit UserContext(const Sources& sources);
 
     bool IsGuest() const { return m_userName.empty() || m_password.empty(); }

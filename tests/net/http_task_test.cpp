@@ -110,6 +110,16 @@ TEST_F(HttpTaskTest, FaultModesEachEndWithOneCompletion) {
     server.StallAfterHeaders("/stall", 100, 10);
     server.StallAfterHeaders("/silent", 100, 0);
     server.StallBeforeHeaders("/mute");
+    server.Handle("/moved", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/ok", 302);
+        res.set_content("moved away", "text/plain");
+    });
+    server.Handle("/down", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://127.0.0.1:9/ok", 301);
+    });
+    server.Handle("/gone", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;  // a redirect without a target is the final reply
+    });
 
     struct Case {
         std::string path;
@@ -131,6 +141,9 @@ TEST_F(HttpTaskTest, FaultModesEachEndWithOneCompletion) {
         {"/stall", false, 200, Timeout(), u"", 10},
         {"/silent", false, 200, Timeout(), u"", 0},
         {"/mute", false, 0, Timeout(), u"", 0},
+        {"/moved", true, 200, "", U16("1|你好|赛事"), static_cast<std::uint32_t>(gbk_ok.size())},
+        {"/down", false, 301, "HTTP状态错误[301]", u"", 0},
+        {"/gone", false, 302, "HTTP状态错误[302]", u"", 0},
     };
     std::vector<WindowId> windows;
     for (const Case& c : cases) {
@@ -291,6 +304,36 @@ TEST_F(HttpTaskTest, PostSendsTheHeaderBlockAndBody) {
     EXPECT_FALSE(get.HasHeader("content-type"));
 }
 
+TEST_F(HttpTaskTest, PathsArriveAsBuilt) {
+    TestServer server;
+    server.Reply("*", 200, "1|");
+    struct Case {
+        std::u16string path;
+        std::string received;
+    };
+    const std::vector<Case> cases = {
+        {u"/betengine/ZOReroro220.dll?DATA_QUERY&txtLanguage=1&txtSubjectID=4027&txtUserName=u"
+         u"&txtPwd=p%26q&txtPara=-1|0|0",
+         "/betengine/ZOReroro220.dll?DATA_QUERY&txtLanguage=1&txtSubjectID=4027&txtUserName=u"
+         "&txtPwd=p%26q&txtPara=-1|0|0"},
+        // Text the catalogue did not escape still makes a valid request line.
+        {U16("/a b?q=足球"), "/a%20b?q=%D7%E3%C7%F2"},
+    };
+    for (const Case& c : cases) {
+        WindowId window = m_posts.OpenWindow();
+        HttpTask* task = NewTask(server, "", window);
+        task->m_path = c.path;
+        Delivery done = Run(task);
+        ASSERT_TRUE(done.task);
+        EXPECT_TRUE(done.task->Succeeded()) << Utf16ToUtf8(done.task->ErrorText());
+    }
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(requests[i].target, cases[i].received);
+    }
+}
+
 TEST_F(HttpTaskTest, ProxyModes) {
     TestServer server;
     server.Reply("/ok", 200, "1|");
@@ -427,6 +470,18 @@ TEST(HttpTaskTextTest, RepliesAreGbkUpToTheFirstZeroAndChatTextIsUtf8) {
     EXPECT_EQ(task.m_userAgent, u"qzc");
     EXPECT_EQ(task.m_port, 80);
     EXPECT_EQ(task.m_timeout, std::chrono::seconds(30));
+}
+
+TEST(HttpTaskTextTest, ANewTaskTakesTheProxySettingsOfThatMoment) {
+    UserContext& context = UserContext::Get();
+    const ProxySettings saved = context.m_proxy;
+    context.m_proxy = {kProxyUser, u"10.0.0.1:8080"};
+    HttpTask later(0, 0);
+    context.m_proxy = saved;
+    EXPECT_EQ(later.m_proxyMode, kProxyUser);
+    EXPECT_EQ(later.m_proxyText, u"10.0.0.1:8080");
+    HttpTask after(0, 0);
+    EXPECT_EQ(after.m_proxyMode, saved.mode);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include "base/text.h"
+#include "net/proxy_record.h"
 #include "net/temp_dir.h"
 
 namespace ludora {
@@ -142,6 +143,16 @@ TEST(UserContextTest, ConstructionFillsEveryFieldInOrder) {
     EXPECT_EQ(context.m_vendorCode, u"0");
     EXPECT_EQ(context.m_serverHost, u"");
     EXPECT_EQ(context.m_machineId, u"010203040506");
+}
+
+TEST(UserContextTest, SystemSourcesReadPcnfFromTheCurrentDirectory) {
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd(dir.Path());
+    ASSERT_TRUE(SaveProxySettings({kProxyList, u"10.0.0.1:3128"}));
+    UserContext context(UserContext::SystemSources());
+    EXPECT_EQ(context.m_proxy, (ProxySettings{kProxyList, u"10.0.0.1:3128"}));
+    EXPECT_FALSE(context.m_hostList.empty());
+    EXPECT_EQ(context.m_machineId.size(), 12u);
 }
 
 TEST(UserContextTest, GuestUntilBothNameAndPasswordAreSet) {
