@@ -143,6 +143,10 @@ LRESULT CNetWait::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, bool& bH
     return 0;
 }
 
+bool IsUiThread() {
+    return std::this_thread::get_id() == g_uiThread;
+}
+
 void InstallNetWait() {
     g_uiThread = std::this_thread::get_id();
     SetTaskWaiter([](HttpTask& task) {

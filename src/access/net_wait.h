@@ -54,5 +54,7 @@ private:
 // Waits on other threads (the heartbeat's search) block their own thread as before. Call on
 // the user-interface thread.
 void InstallNetWait();
+// True on the thread that called InstallNetWait.
+bool IsUiThread();
 
 }  // namespace ludora

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "net/protocol.h"
 #include "net/proxy_record.h"
+#include "net/server_discovery.h"
 #include "ui/message_box.h"
 
 #ifndef LUDORA_PROXY_LIST_HOST
@@ -176,6 +177,26 @@ void CSetProxyDlg::Notify(TNotifyUI& msg) {
     }
     // The base applies the DPI and centres after the settings are shown.
     WindowImplBase::Notify(msg);
+}
+
+void InstallProxyPrompt() {
+    ServerDiscovery::SetProxyPrompt([](WindowId owner) {
+        if (!IsUiThread()) {
+            return false;
+        }
+        HWND ownerWnd = HwndFromId(owner);
+        if (MessageBox(ownerWnd, u"未检测到可用服务器, 是否设置代理?", u"确认信息", MB_YESNO) !=
+            IDYES) {
+            return false;
+        }
+        CSetProxyDlg dlg;
+        if (dlg.Create(IsWindow(ownerWnd) ? ownerWnd : nullptr, u"设置代理", UI_WNDSTYLE_DIALOG,
+                       WS_EX_WINDOWEDGE) != nullptr) {
+            dlg.CenterWindow();
+            dlg.ShowModal();
+        }
+        return true;
+    });
 }
 
 }  // namespace ludora

@@ -43,4 +43,10 @@ private:
     std::filesystem::path m_folder;
 };
 
+// Lets server discovery ask "未检测到可用服务器, 是否设置代理?" when the network works but no
+// server answers; Yes opens this dialog and the search starts again after it closes. Off the
+// user-interface thread (the heartbeat's search) the answer is No without asking: that thread
+// cannot show windows, and the user-interface thread may itself be waiting for the search.
+void InstallProxyPrompt();
+
 }  // namespace ludora

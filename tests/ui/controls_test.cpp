@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 
 #include "support/ui/modal_driver.h"
 #include "test_window.h"
@@ -19,7 +19,8 @@ using testing::TestWindow;
 // A window that is created (not shown modally) and laid out, for driving controls directly.
 class Controls : public ::testing::Test {
 protected:
-    std::unique_ptr<TestWindow> Open(std::u16string_view body, std::u16string_view size = u"600,400") {
+    std::unique_ptr<TestWindow> Open(std::u16string_view body,
+                                     std::u16string_view size = u"600,400") {
         auto w = std::make_unique<TestWindow>(testing::Dialog(body, size));
         EXPECT_NE(w->Create(nullptr, u"测试", 0, 0), nullptr) << Utf16ToUtf8(w->GetLastError());
         w->ShowWindow(true, false);
@@ -83,14 +84,22 @@ TEST_F(Controls, ClassNamesInterfacesAndBasicOperations) {
         const char16_t* cls;
         const char16_t* iface;
     } cases[] = {
-        {u"lbl", u"LabelUI", u"Label"},         {u"btn", u"ButtonUI", u"Button"},
-        {u"opt", u"OptionUI", u"Option"},       {u"chk", u"CheckBoxUI", u"Option"},
-        {u"edit", u"EditUI", u"Edit"},          {u"combo", u"ComboUI", u"Combo"},
-        {u"dt", u"DateTimeUI", u"DateTime"},    {u"list", u"ListUI", u"List"},
-        {u"tree", u"TreeViewUI", u"List"},      {u"tab", u"TabLayoutUI", u"TabLayout"},
-        {u"tile", u"TileLayoutUI", u"TileLayout"}, {u"hl", u"HorizontalLayoutUI", u"Container"},
-        {u"rich", u"RichEditUI", u"Edit"},      {u"roll", u"RollTextUI", u"Label"},
-        {u"txt", u"TextUI", u"Label"},          {u"web", u"WebBrowserUI", u"WebBrowser"},
+        {u"lbl", u"LabelUI", u"Label"},
+        {u"btn", u"ButtonUI", u"Button"},
+        {u"opt", u"OptionUI", u"Option"},
+        {u"chk", u"CheckBoxUI", u"Option"},
+        {u"edit", u"EditUI", u"Edit"},
+        {u"combo", u"ComboUI", u"Combo"},
+        {u"dt", u"DateTimeUI", u"DateTime"},
+        {u"list", u"ListUI", u"List"},
+        {u"tree", u"TreeViewUI", u"List"},
+        {u"tab", u"TabLayoutUI", u"TabLayout"},
+        {u"tile", u"TileLayoutUI", u"TileLayout"},
+        {u"hl", u"HorizontalLayoutUI", u"Container"},
+        {u"rich", u"RichEditUI", u"Edit"},
+        {u"roll", u"RollTextUI", u"Label"},
+        {u"txt", u"TextUI", u"Label"},
+        {u"web", u"WebBrowserUI", u"WebBrowser"},
     };
     for (const Case& c : cases) {
         CControlUI* ctl = w->PM().FindControl(c.name);
@@ -110,8 +119,7 @@ TEST_F(Controls, ClassNamesInterfacesAndBasicOperations) {
     EXPECT_FALSE(lbl->IsVisible());
     EXPECT_EQ(lbl->GetParent(), w->PM().GetRoot());
     EXPECT_EQ(w->PM().FindSubControlsByClass(nullptr, u"EditUI").size(), 1u);
-    EXPECT_EQ(w->PM().FindSubControlByName(w->PM().GetRoot(), u"chk"),
-              w->PM().FindControl(u"chk"));
+    EXPECT_EQ(w->PM().FindSubControlByName(w->PM().GetRoot(), u"chk"), w->PM().FindControl(u"chk"));
     EXPECT_EQ(w->PM().FindControl(u"nothing"), nullptr);
 }
 
@@ -127,8 +135,8 @@ TEST_F(Controls, OptionsInAGroupSelectOneAndNotifyAfterTheClick) {
     ASSERT_TRUE(ClickControl(o2));
     EXPECT_TRUE(o2->IsSelected());
     EXPECT_FALSE(o1->IsSelected());
-    EXPECT_EQ(w->log, (std::vector<std::string>{"click:o2", "selectchanged:o1",
-                                                "selectchanged:o2"}));
+    EXPECT_EQ(w->log,
+              (std::vector<std::string>{"click:o2", "selectchanged:o1", "selectchanged:o2"}));
     ASSERT_TRUE(ClickControl(o2));  // a grouped option stays selected
     EXPECT_TRUE(o2->IsSelected());
     w->log.clear();
@@ -172,9 +180,9 @@ TEST_F(Controls, ListRowClickSendsItemClickThenItemSelectWithIndexes) {
     ASSERT_TRUE(ClickControl(list->GetItemAt(1)));
     ASSERT_TRUE(ClickControl(list->GetItemAt(2)));
     ASSERT_TRUE(ClickControl(list->GetItemAt(2)));  // no change, no itemselect
-    EXPECT_EQ(w->log, (std::vector<std::string>{"itemclick:row1", "itemselect:list",
-                                                "itemclick:row2", "itemselect:list",
-                                                "itemclick:row2"}));
+    EXPECT_EQ(w->log,
+              (std::vector<std::string>{"itemclick:row1", "itemselect:list", "itemclick:row2",
+                                        "itemselect:list", "itemclick:row2"}));
     ASSERT_EQ(selects.size(), 2u);
     EXPECT_EQ(selects[0], (std::pair<WPARAM, LPARAM>{1, -1}));
     EXPECT_EQ(selects[1], (std::pair<WPARAM, LPARAM>{2, 1}));
@@ -226,8 +234,9 @@ TEST_F(Controls, ComboSelectsAndNotifies) {
 }
 
 TEST_F(Controls, EnterInAnEditSendsReturnAndTypingSendsTextChanged) {
-    auto w = Open(u"<VerticalLayout><Edit name=\"editPwd\" height=\"28\" password=\"true\"/>"
-                  u"<Control/></VerticalLayout>");
+    auto w = Open(
+        u"<VerticalLayout><Edit name=\"editPwd\" height=\"28\" password=\"true\"/>"
+        u"<Control/></VerticalLayout>");
     auto* edit = w->Find<CEditUI>(u"editPwd");
     edit->SetText(u"abc");
     EXPECT_EQ(edit->GetText(), u"abc");
@@ -264,8 +273,9 @@ TEST_F(Controls, DatePickerKeepsACalendarDate) {
 }
 
 TEST_F(Controls, TabLayoutShowsOnePage) {
-    auto w = Open(u"<TabLayout name=\"tab\"><Control name=\"p0\"/><Control name=\"p1\"/>"
-                  u"<Control name=\"p2\"/></TabLayout>");
+    auto w = Open(
+        u"<TabLayout name=\"tab\"><Control name=\"p0\"/><Control name=\"p1\"/>"
+        u"<Control name=\"p2\"/></TabLayout>");
     auto* tab = w->Find<CTabLayoutUI>(u"tab");
     EXPECT_EQ(tab->GetCurSel(), 0);
     EXPECT_TRUE(tab->SelectItem(2));
@@ -362,7 +372,7 @@ TEST(Sorting, CompareRules) {
     CListTextElementUI b;
     a.SetText(0, u"1.925");
     b.SetText(0, u"10.5");
-    a.SetText(2, u"\uFF01");     // fullwidth "!"
+    a.SetText(2, u"\uFF01");      // fullwidth "!"
     b.SetText(2, u"\U0001F600");  // a surrogate pair sorts below U+FF01 by code units
     CListContainerElementUI ca;
     CListContainerElementUI cb;
@@ -380,15 +390,15 @@ TEST(Sorting, CompareRules) {
         UINT_PTR param;
         int sign;
     } cases[] = {
-        {&a, &b, 0, -1},                     // "1.925" < "10.5" ('.' < '0')
-        {&a, &b, kSortDescending, 1},        // descending: the smaller is greater
-        {&a, &b, 1, 0},                      // column 1 missing on both: equal
-        {&a, &b, 2, 1},                      // U+FF01 > U+D83D
-        {&a, &a, 0, 0},                      // equal texts
+        {&a, &b, 0, -1},               // "1.925" < "10.5" ('.' < '0')
+        {&a, &b, kSortDescending, 1},  // descending: the smaller is greater
+        {&a, &b, 1, 0},                // column 1 missing on both: equal
+        {&a, &b, 2, 1},                // U+FF01 > U+D83D
+        {&a, &a, 0, 0},                // equal texts
         {&ca, &cb, 0, (u'曼' < u'阿') ? -1 : 1},
-        {&ca, &cb, 1, 0},                    // no child at that column
-        {&a, &ca, 0, 0},                     // different classes
-        {&other, &other, 0, 0},              // neither text row nor container row
+        {&ca, &cb, 1, 0},        // no child at that column
+        {&a, &ca, 0, 0},         // different classes
+        {&other, &other, 0, 0},  // neither text row nor container row
     };
     for (const Case& c : cases) {
         int r = CompareListRows(P(*c.x), P(*c.y), c.param);
@@ -397,8 +407,9 @@ TEST(Sorting, CompareRules) {
 }
 
 TEST_F(Controls, SortingKeepsRowsOfOtherKindsInPlaceAndTheSelection) {
-    auto w = Open(u"<VerticalLayout><List name=\"list\"><ListHeader><ListHeaderItem width=\"80\"/>"
-                  u"</ListHeader></List></VerticalLayout>");
+    auto w = Open(
+        u"<VerticalLayout><List name=\"list\"><ListHeader><ListHeaderItem width=\"80\"/>"
+        u"</ListHeader></List></VerticalLayout>");
     auto* list = w->Find<CListUI>(u"list");
     for (const char16_t* t : {u"2", u"3", u"1"}) {
         auto* row = new CListTextElementUI;
@@ -469,8 +480,8 @@ public:
 };
 
 TEST_F(Controls, RegisteredControlsCanBeNamedInLayouts) {
-    CControlFactory::GetInstance()->RegistControl(
-        u"CBadgeUI", []() -> CControlUI* { return new CBadgeUI; });
+    CControlFactory::GetInstance()->RegistControl(u"CBadgeUI",
+                                                  []() -> CControlUI* { return new CBadgeUI; });
     auto w = Open(u"<VerticalLayout><CBadgeUI name=\"badge\" text=\"新\"/></VerticalLayout>");
     CControlUI* b = w->PM().FindControl(u"badge");
     ASSERT_NE(b, nullptr);

@@ -51,8 +51,7 @@ private:
 };
 
 inline std::u16string Dialog(std::u16string_view body, std::u16string_view size = u"400,300") {
-    return u"<Window size=\"" + std::u16string(size) + u"\">" + std::u16string(body) +
-           u"</Window>";
+    return u"<Window size=\"" + std::u16string(size) + u"\">" + std::u16string(body) + u"</Window>";
 }
 
 }  // namespace ludora::testing

@@ -246,9 +246,8 @@ TEST(Dpi, SnapsToTheSkinSteps) {
     struct Case {
         int in;
         int out;
-    } cases[] = {{0, 96},    {72, 96},   {96, 96},   {119, 96},  {120, 120}, {143, 120},
-                 {144, 144}, {150, 144}, {167, 144}, {168, 168}, {191, 168}, {192, 192},
-                 {240, 192}, {-5, 96}};
+    } cases[] = {{0, 96},    {72, 96},   {96, 96},   {119, 96},  {120, 120}, {143, 120}, {144, 144},
+                 {150, 144}, {167, 144}, {168, 168}, {191, 168}, {192, 192}, {240, 192}, {-5, 96}};
     for (const Case& c : cases) {
         EXPECT_EQ(SnapDpi(c.in), c.out) << c.in;
     }
@@ -305,9 +304,8 @@ TEST(MessageBoxes, RecorderAnswersAndTheOwnerIsDisabledMeanwhile) {
 TEST(MessageBoxes, DefaultTitleAndTheFiveKinds) {
     testing::MessageBoxRecorder recorder;
     recorder.Answer(IDCANCEL);
-    const UINT kinds[] = {MB_OK | MB_ICONWARNING, MB_OK | MB_ICONERROR,
-                          MB_OK | MB_ICONINFORMATION, MB_YESNO | MB_ICONQUESTION,
-                          MB_OKCANCEL | MB_ICONINFORMATION};
+    const UINT kinds[] = {MB_OK | MB_ICONWARNING, MB_OK | MB_ICONERROR, MB_OK | MB_ICONINFORMATION,
+                          MB_YESNO | MB_ICONQUESTION, MB_OKCANCEL | MB_ICONINFORMATION};
     EXPECT_EQ(MessageBox(nullptr, u"暂无数据", {}, kinds[4]), IDCANCEL);
     for (UINT k : kinds) {
         MessageBox(nullptr, u"x", {}, k);
