@@ -18,11 +18,10 @@ namespace {
 
 using namespace ludora;
 
-const char* const kEvents[] = {"英格兰超级联赛", "西班牙甲级联赛", "意大利甲级联赛",
-                               "德国甲级联赛",   "法国甲级联赛",   "中国超级联赛",
-                               "日本职业联赛",   "欧洲冠军联赛",   "NBA",
-                               "CBA"};
-const char* const kTeams[] = {"曼彻斯特联", "利物浦", "阿森纳",   "切尔西",   "皇家马德里",
+const char* const kEvents[] = {
+    "英格兰超级联赛", "西班牙甲级联赛", "意大利甲级联赛", "德国甲级联赛", "法国甲级联赛",
+    "中国超级联赛",   "日本职业联赛",   "欧洲冠军联赛",   "NBA",          "CBA"};
+const char* const kTeams[] = {"曼彻斯特联", "利物浦",   "阿森纳", "切尔西",     "皇家马德里",
                               "巴塞罗那",   "国际米兰", "AC米兰", "拜仁慕尼黑", "上海海港"};
 
 // A 4027 reply of `matches` handicap matches over ten events and three days; every tenth
@@ -35,8 +34,8 @@ std::u16string GeneratedReply(int matches) {
         const int day = 46368 + (i * 3) / matches;
         const std::string date = std::to_string(day) + "." + std::to_string(500 + (i % 400));
         text += "\n" + id + "|" + (basketball ? "9" : "1") + "|" + kEvents[i % 10] + "|" + date +
-                "|0|" + kTeams[i % 10] + "|" + kTeams[(i + 3) % 10] + "|" + (i % 7 == 0 ? "1" : "0") +
-                "|1";
+                "|0|" + kTeams[i % 10] + "|" + kTeams[(i + 3) % 10] + "|" +
+                (i % 7 == 0 ? "1" : "0") + "|1";
         const int code = 1 + i % 12;
         text += "\n" + id + "|0|0|" + std::to_string(2000000 + 2 * i) + "|" + std::to_string(code) +
                 "|0.9" + std::to_string(i % 10) + "|190|0|0|0";

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "access/net_wait.h"
 #include "net/http_task.h"
 #include "net/server_discovery.h"
 
@@ -20,7 +21,8 @@ void AimAtServer(HttpTask& task, HWND owner, std::u16string path) {
 }
 
 int RunUnderWait(HttpTask& task) {
-    return RunAndWait(task);
+    CNetWait wait(task);
+    return wait.Run();
 }
 
 }  // namespace ludora

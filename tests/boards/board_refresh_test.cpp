@@ -5,6 +5,7 @@
 #include <ctime>
 #include <set>
 
+#include "access/net_wait.h"
 #include "board_host.h"
 #include "boards/handicap_board.h"
 #include "demo_service.h"
@@ -131,6 +132,24 @@ TEST_F(BoardRefreshTest, FailuresLeaveTheListEmptyWithTheirMessage) {
         EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败");
         EXPECT_EQ(m_boxes.Last().type, MB_ICONERROR);
     }
+}
+
+TEST_F(BoardRefreshTest, CancelledFetchShowsNothingAndKeepsTheLastFetchTime) {
+    Tab tab(kSportFootball, u"listZQRQP");
+    ASSERT_EQ(tab.board.Refresh(0), kWaitCompleted);
+    tab.board.m_lastFetchTime = 1;
+    demo::Fault slow;
+    slow.delayMs = 3000;
+    m_service.server().SetFault("4027", slow);
+    testing::ModalDriver cancel;
+    cancel.When(u"CNetWait",
+                [](WindowImplBase& wait) { static_cast<CNetWait&>(wait).GetTask().Cancel(); });
+    EXPECT_EQ(tab.board.Refresh(0), kWaitCancelled);
+    EXPECT_EQ(tab.board.m_lastFetchTime, 1);
+    EXPECT_FALSE(tab.board.HasSections());
+    EXPECT_EQ(tab.host.List()->GetCount(), 0);
+    EXPECT_TRUE(m_boxes.Calls().empty());
+    EXPECT_EQ(tab.board.m_busy, 0);
 }
 
 TEST_F(BoardRefreshTest, EventFilterNeedsTwoEventsAndRefetchesAfterAChoice) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "access/net_wait.h"
 #include "base/text.h"
 #include "board_host.h"
 #include "net/test_server.h"
@@ -181,6 +182,24 @@ TEST_F(SingleBetTest, GuestIsToldToLogInAndCancelCloses) {
     CSingleBetDlg dlg;
     dlg.Create(nullptr, u"投注", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE);
     EXPECT_EQ(dlg.ShowModal(), static_cast<UINT>(IDCANCEL));
+}
+
+TEST_F(SingleBetTest, CancelledWaitClosesTheDialogWithoutAMessage) {
+    m_server.StallBeforeHeaders(kPath);
+    testing::ModalDriver cancel;
+    cancel.When(u"CNetWait",
+                [](WindowImplBase& wait) { static_cast<CNetWait&>(wait).GetTask().Cancel(); });
+    testing::ModalDriver driver;
+    driver.When(u"CSingleBetDlg", [](WindowImplBase& dlg) {
+        dlg.GetPaintManager().FindControl(u"editAmount")->SetText(u"100");
+        testing::ClickControl(dlg, u"btnConfirm");
+        dlg.Close(99);  // only reached by the dialog's own close if it closed itself
+    });
+    auto* dlg = new CSingleBetDlg;
+    dlg->Create(nullptr, u"投注", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE);
+    EXPECT_EQ(dlg->ShowModal(), static_cast<UINT>(IDCANCEL));
+    delete dlg;
+    EXPECT_TRUE(m_boxes.Calls().empty());
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ TEST(BoardSkin, LayoutsHoldTheNamesTheCodeLooksUp) {
               "");
     EXPECT_EQ(testing::CheckLayoutNames(
                   u"UIListRQPItem.xml",
-                  {u"lblTime", u"lblHome", u"lblHomeOdd", u"lblPosition", u"lblAway",
-                   u"lblAwayOdd", u"btnBetHome", u"btnBetAway", u"btnHistory", u"btnTrend"}),
+                  {u"lblTime", u"lblHome", u"lblHomeOdd", u"lblPosition", u"lblAway", u"lblAwayOdd",
+                   u"btnBetHome", u"btnBetAway", u"btnHistory", u"btnTrend"}),
               "");
-    EXPECT_EQ(testing::CheckLayoutNames(u"UISingleBet.xml",
-                                        {u"lblMatchInfo", u"lblChoice", u"lblOdd", u"editAmount",
-                                         u"btnConfirm", u"btnCancel"}),
-              "");
+    EXPECT_EQ(
+        testing::CheckLayoutNames(u"UISingleBet.xml", {u"lblMatchInfo", u"lblChoice", u"lblOdd",
+                                                       u"editAmount", u"btnConfirm", u"btnCancel"}),
+        "");
     EXPECT_EQ(testing::CheckLayoutNames(u"UISelectEvents.xml",
                                         {u"tileLayoutContainer", u"btnConfirm", u"btnCancel"}),
               "");
