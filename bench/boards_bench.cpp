@@ -24,15 +24,16 @@ const char* const kEvents[] = {
 const char* const kTeams[] = {"曼彻斯特联", "利物浦",   "阿森纳", "切尔西",     "皇家马德里",
                               "巴塞罗那",   "国际米兰", "AC米兰", "拜仁慕尼黑", "上海海港"};
 
-// A 4027 reply of `matches` handicap matches over ten events and three days; every tenth
-// match is basketball and every seventh on neutral ground.
+// A 4027 reply of `matches` handicap matches over ten events and three days, kick-off on the
+// quarter hours from 12:00 as real fixtures are; two in ten matches are basketball and every
+// seventh is on neutral ground.
 std::u16string GeneratedReply(int matches) {
     std::string text = "1|" + std::to_string(matches * 3);
     for (int i = 0; i < matches; ++i) {
         const std::string id = std::to_string(100000 + i);
         const bool basketball = i % 10 == 8 || i % 10 == 9;
         const int day = 46368 + (i * 3) / matches;
-        const std::string date = std::to_string(day) + "." + std::to_string(500 + (i % 400));
+        const std::string date = std::to_string(day + (48 + (i * 7) % 48) / 96.0);
         text += "\n" + id + "|" + (basketball ? "9" : "1") + "|" + kEvents[i % 10] + "|" + date +
                 "|0|" + kTeams[i % 10] + "|" + kTeams[(i + 3) % 10] + "|" +
                 (i % 7 == 0 ? "1" : "0") + "|1";

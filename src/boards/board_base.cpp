@@ -46,9 +46,35 @@ CControlUI* FindIn(CControlUI* root, std::u16string_view name) {
 
 }  // namespace
 
+LineFields SplitLine(std::u16string_view line) {
+    LineFields out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = line.find(u'|', start);
+        const std::u16string_view field = line.substr(
+            start, end == std::u16string_view::npos ? line.size() - start : end - start);
+        if (out.count < LineFields::kMax) {
+            out.fields[out.count] = field;
+        }
+        ++out.count;
+        if (end == std::u16string_view::npos) {
+            return out;
+        }
+        start = end + 1;
+    }
+}
+
+const DateAndTime& StartTimes::Get(std::u16string_view serverDate) {
+    auto it = m_known.find(serverDate);
+    if (it == m_known.end()) {
+        it = m_known.emplace(serverDate, DateAndTimeTexts(serverDate)).first;
+    }
+    return it->second;
+}
+
 std::u16string MatchOdds::Slot(int slot) const {
-    auto it = slots.find(slot);
-    return it == slots.end() ? std::u16string() : it->second;
+    auto it = oddsSlots.find(slot);
+    return it == oddsSlots.end() ? std::u16string() : it->second;
 }
 
 CPKBase::CPKBase() = default;

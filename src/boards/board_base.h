@@ -3,13 +3,17 @@
 // shape every bet click shares.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "domain/dates.h"
 
 #include "ui/control.h"
 #include "ui/ui_base.h"
@@ -37,7 +41,7 @@ inline constexpr int kTagUnit = 65536;
 using OddsSlots = std::map<int, std::u16string>;
 
 // One match of a board. Other windows address the fields by number: 0 matchId, 1 sportCode,
-// 2 eventName, 3 startTime, 4 startTimeAgain, 5 homeName, 6 awayName, 7 slots.
+// 2 eventName, 3 startTime, 4 startTimeAgain, 5 homeName, 6 awayName, 7 oddsSlots.
 struct MatchOdds {
     std::u16string matchId;
     std::u16string sportCode;  // "9" basketball, anything else football
@@ -46,7 +50,7 @@ struct MatchOdds {
     std::u16string startTimeAgain;  // the same text; kept because readers take it from here
     std::u16string homeName;        // "(中)" appended on neutral ground by the handicap boards
     std::u16string awayName;
-    OddsSlots slots;
+    OddsSlots oddsSlots;
 
     // The text of a slot, empty when the slot is not filled.
     std::u16string Slot(int slot) const;
@@ -57,6 +61,33 @@ struct EventSection {
     std::u16string eventName;
     std::u16string date;  // "%Y-%m-%d"
     std::vector<MatchOdds> matches;
+};
+
+// One line of a market reply split on "|" without allocating: a reply holds tens of thousands
+// of lines and each board reads only its first few fields. Fields past kMax are counted but
+// not kept; reading one gives an empty text, as does reading past the last field.
+struct LineFields {
+    static constexpr std::size_t kMax = 12;
+    std::array<std::u16string_view, kMax> fields{};
+    std::size_t count = 0;
+
+    std::size_t size() const { return count; }
+    std::u16string_view operator[](std::size_t i) const {
+        return i < kMax && i < count ? fields[i] : std::u16string_view();
+    }
+};
+LineFields SplitLine(std::u16string_view line);
+
+// Date and time texts of the start values of one reply. Converting a server date asks the C
+// library's time zone code, which may re-read the zone file on every call; matches share
+// kick-off times, so each distinct value is converted once. The texts viewed must outlive
+// the cache (they are fields of the reply being parsed).
+class StartTimes {
+public:
+    const DateAndTime& Get(std::u16string_view serverDate);
+
+private:
+    std::unordered_map<std::u16string_view, DateAndTime> m_known;
 };
 
 class CPKBase {

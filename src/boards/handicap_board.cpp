@@ -1,5 +1,8 @@
 #include "boards/handicap_board.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "base/text.h"
 #include "domain/bet_text.h"
 #include "domain/dates.h"
@@ -23,15 +26,42 @@ void SetChildText(CControlUI* row, std::u16string_view name, std::u16string_view
     }
 }
 
+// "%.3f" of a value, as printf writes it (to_chars rounds the same exact binary value the
+// same way) without printf's cost: a large board formats four odds per match. `rounded`
+// receives the value of the text written, as reading it back with ToDouble would give.
+std::u16string ThreeDecimals(double value, double& rounded) {
+    char buffer[400];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    if (std::from_chars(buffer, end.ptr, rounded).ec != std::errc()) {
+        rounded = 0.0;
+    }
+    return std::u16string(buffer, end.ptr);
+}
+
+struct TwoWay {
+    std::u16string xNet, xShown, yNet, yShown;
+};
+
 // Net odds of the two sides moved by the same amount so that they add up to sum / 100:
-// 0.90 and 0.95 with sum 190 become 0.925 and 0.975.
-void AdjustTwoWay(std::u16string_view x, std::u16string_view y, std::u16string_view sum,
-                  std::u16string& xOut, std::u16string& yOut) {
+// 0.90 and 0.95 with sum 190 become 0.925 and 0.975. Each displayed odds is made from the
+// three-decimal net text, as DisplayedOdds does (which a value that is no finite number is
+// left to).
+TwoWay AdjustTwoWay(std::u16string_view x, std::u16string_view y, std::u16string_view sum) {
     const double a = ToDouble(x);
     const double b = ToDouble(y);
     const double adj = (ToDouble(sum) - (a + b) * 100) / 200;
-    xOut = Format("%.3f", a + adj);
-    yOut = Format("%.3f", b + adj);
+    TwoWay out;
+    double xRounded = 0.0;
+    double yRounded = 0.0;
+    double unused = 0.0;
+    out.xNet = ThreeDecimals(a + adj, xRounded);
+    out.yNet = ThreeDecimals(b + adj, yRounded);
+    out.xShown =
+        std::isfinite(xRounded) ? ThreeDecimals(xRounded + 1.0, unused) : DisplayedOdds(out.xNet);
+    out.yShown =
+        std::isfinite(yRounded) ? ThreeDecimals(yRounded + 1.0, unused) : DisplayedOdds(out.yNet);
+    return out;
 }
 
 }  // namespace
@@ -54,14 +84,16 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
     if (!CheckReply(reply, lines, error)) {
         return false;
     }
+    StartTimes startTimes;
+    std::u16string prefix;
     std::size_t i = 1;
     while (i + 2 < lines.size()) {
-        const ReplyFields v = Split(lines[i], u'|');
+        const LineFields v = SplitLine(lines[i]);
         if (v.size() < 9) {
             error = kBadFormatText;
             return true;
         }
-        std::u16string prefix(v[0]);
+        prefix.assign(v[0]);
         prefix += u'|';
         std::size_t group = 1;
         while (i + group < lines.size() && lines[i + group].starts_with(prefix)) {
@@ -77,19 +109,19 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
             continue;
         }
         m_matched = 1;
-        const ReplyFields u = Split(lines[first + 1], u'|');
-        const ReplyFields w = Split(lines[first + 2], u'|');
+        const LineFields u = SplitLine(lines[first + 1]);
+        const LineFields w = SplitLine(lines[first + 2]);
         if (u.size() < 10 || w.size() < 10 || u[0] != v[0] || w[0] != v[0] || u[1] != u"0" ||
             w[1] != u"0") {
             continue;
         }
         const int h = ToInt(u[4]);
         const bool uIsHome = (h > 0 && h <= 1000) || h < -1000;
-        const ReplyFields& x = uIsHome ? u : w;
-        const ReplyFields& y = uIsHome ? w : u;
+        const LineFields& x = uIsHome ? u : w;
+        const LineFields& y = uIsHome ? w : u;
 
         MatchOdds match;
-        const DateAndTime start = DateAndTimeTexts(v[3]);
+        const DateAndTime& start = startTimes.Get(v[3]);
         match.matchId = v[0];
         match.sportCode = v[1];
         match.eventName = v[2];
@@ -100,18 +132,18 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
             match.homeName += u"(中)";
         }
         match.awayName = v[6];
-        std::u16string xNet;
-        std::u16string yNet;
-        AdjustTwoWay(x[5], y[5], x[6], xNet, yNet);
-        match.slots[0] = x[1];
-        match.slots[1] = x[4];
-        match.slots[2] = x[3];
-        match.slots[3] = xNet;
-        match.slots[4] = DisplayedOdds(xNet);
-        match.slots[5] = y[4];
-        match.slots[6] = y[3];
-        match.slots[7] = yNet;
-        match.slots[8] = DisplayedOdds(yNet);
+        TwoWay odds = AdjustTwoWay(x[5], y[5], x[6]);
+        // Slots arrive in ascending order: each insertion goes at the end without a search.
+        OddsSlots& slots = match.oddsSlots;
+        slots.emplace_hint(slots.end(), 0, x[1]);
+        slots.emplace_hint(slots.end(), 1, x[4]);
+        slots.emplace_hint(slots.end(), 2, x[3]);
+        slots.emplace_hint(slots.end(), 3, std::move(odds.xNet));
+        slots.emplace_hint(slots.end(), 4, std::move(odds.xShown));
+        slots.emplace_hint(slots.end(), 5, y[4]);
+        slots.emplace_hint(slots.end(), 6, y[3]);
+        slots.emplace_hint(slots.end(), 7, std::move(odds.yNet));
+        slots.emplace_hint(slots.end(), 8, std::move(odds.yShown));
         FileMatch(start.date, std::move(match));
     }
     return true;

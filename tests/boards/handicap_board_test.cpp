@@ -137,7 +137,7 @@ TEST(HandicapParse, SlotsHoldTheAdjustedTwoWayOdds) {
     EXPECT_EQ(m.awayName, u"客5");
     const OddsSlots expected = {{0, u"0"},  {1, u"4"},  {2, u"51"},    {3, u"0.925"}, {4, u"1.925"},
                                 {5, u"-4"}, {6, u"52"}, {7, u"0.975"}, {8, u"1.975"}};
-    EXPECT_EQ(m.slots, expected);
+    EXPECT_EQ(m.oddsSlots, expected);
     EXPECT_EQ(CPKRQP::MatchText(m), u"主5(中) 对 客5 的让球为 半球/一球");
 }
 
