@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ TEST(SelectEvents, ConfirmRewritesTheChoiceFromTheTicks) {
     DialogRun run =
         RunDialog(all, chosen, [](std::vector<COptionUI*>& options, WindowImplBase& dlg) {
             options[2]->Selected(true);
+            std::filesystem::create_directories(LUDORA_TEST_OUT);
+            testing::RunEventsFor(50);
+            EXPECT_TRUE(testing::SaveWindowShot(dlg, LUDORA_TEST_OUT "select-events.png"));
             testing::ClickControl(dlg, u"btnConfirm");
         });
     EXPECT_EQ(run.code, kEventsConfirmed);

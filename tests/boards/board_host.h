@@ -15,8 +15,8 @@ inline void UseSkinFolder() {
 }
 
 inline std::u16string HostLayout(std::u16string_view listName, std::u16string_view title) {
-    const std::u16string handicap = title.starts_with(u"篮球") ? u"让分" : u"让球";
-    return u"<Window size=\"1000,640\"><VerticalLayout bkcolor=\"#FFF4F7FB\">"
+    const std::u16string handicap = title.starts_with(u"篮球") ? u"让分" : u"盘口";
+    return u"<Window size=\"1100,640\"><VerticalLayout bkcolor=\"#FFF4F7FB\">"
            u"<Label text=\"体育 LUDORA\" height=\"44\" style=\"caption\" font=\"8\"/>"
            u"<HorizontalLayout height=\"32\" inset=\"12,0,12,0\" childvalign=\"vcenter\">"
            u"<Label name=\"lblYourPosition\" text=\"您现在的位置:" +
@@ -30,13 +30,13 @@ inline std::u16string HostLayout(std::u16string_view listName, std::u16string_vi
            u"bordersize=\"1\" padding=\"12,0,12,12\">"
            u"<ListHeader height=\"26\">"
            u"<ListHeaderItem text=\"时间\" width=\"64\" align=\"center\"/>"
-           u"<ListHeaderItem text=\"主队\" width=\"190\"/>"
-           u"<ListHeaderItem text=\"主队赔率\" width=\"96\" align=\"center\"/>"
+           u"<ListHeaderItem text=\"主队\" width=\"200\"/>"
+           u"<ListHeaderItem text=\"主队赔率\" width=\"90\" align=\"center\"/>"
            u"<ListHeaderItem text=\"" +
            handicap +
-           u"\" width=\"110\" align=\"center\"/>"
-           u"<ListHeaderItem text=\"客队\" width=\"190\"/>"
-           u"<ListHeaderItem text=\"客队赔率\" width=\"96\" align=\"center\"/>"
+           u"\" width=\"120\" align=\"center\"/>"
+           u"<ListHeaderItem text=\"客队\" width=\"200\"/>"
+           u"<ListHeaderItem text=\"客队赔率\" width=\"90\" align=\"center\"/>"
            u"<ListHeaderItem text=\"资料\" align=\"center\"/>"
            u"</ListHeader></List></VerticalLayout></Window>";
 }

@@ -297,7 +297,7 @@ TEST_F(HandicapListTest, CollapsingHidesExactlyTheSectionsRows) {
 }
 
 TEST_F(HandicapListTest, ReplyWithoutMatchesShowsNoEventsBox) {
-    Load({"garbage"});
+    Load({""});  // "1|" and one line break: a list, but no match in it
     EXPECT_EQ(m_list->GetCount(), 0);
     ASSERT_EQ(m_boxes.Calls().size(), 1u);
     EXPECT_EQ(m_boxes.Last().text, u"暂无赛事");
