@@ -61,6 +61,7 @@ protected:
 };
 
 TEST_F(BoardRefreshTest, FootballAndBasketballTabsSplitOneReply) {
+    const std::int64_t fetchedAfter = std::time(nullptr);
     Tab football(kSportFootball, u"listZQRQP");
     Tab basketball(kSportBasketball, u"listLQRQP");
     EXPECT_EQ(football.board.Refresh(0), kWaitCompleted);
@@ -72,8 +73,7 @@ TEST_F(BoardRefreshTest, FootballAndBasketballTabsSplitOneReply) {
     EXPECT_EQ(Sports(football.board).count(u"9"), 0u);
     EXPECT_EQ(football.host.List()->GetCount(), Rows(football.board));
     EXPECT_EQ(basketball.host.List()->GetCount(), Rows(basketball.board));
-    EXPECT_NEAR(static_cast<double>(football.board.GetLastFetchTime()),
-                static_cast<double>(std::time(nullptr)), 5.0);
+    EXPECT_GE(football.board.GetLastFetchTime(), fetchedAfter);
 }
 
 TEST_F(BoardRefreshTest, ThrottledRefreshWaitsTwoMinutesTheCommandDoesNot) {
