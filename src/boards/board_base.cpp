@@ -49,19 +49,17 @@ CControlUI* FindIn(CControlUI* root, std::u16string_view name) {
 LineFields SplitLine(std::u16string_view line) {
     LineFields out;
     std::size_t start = 0;
-    while (true) {
-        const std::size_t end = line.find(u'|', start);
-        const std::u16string_view field = line.substr(
-            start, end == std::u16string_view::npos ? line.size() - start : end - start);
-        if (out.count < LineFields::kMax) {
-            out.fields[out.count] = field;
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i <= n; ++i) {
+        if (i == n || line[i] == u'|') {
+            if (out.count < LineFields::kMax) {
+                out.fields[out.count] = line.substr(start, i - start);
+            }
+            ++out.count;
+            start = i + 1;
         }
-        ++out.count;
-        if (end == std::u16string_view::npos) {
-            return out;
-        }
-        start = end + 1;
     }
+    return out;
 }
 
 const DateAndTime& StartTimes::Get(std::u16string_view serverDate) {
