@@ -9,11 +9,11 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <poll.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +33,8 @@ public:
             ++number;
         }
         m_name = ":" + std::to_string(number);
-        m_xvfb = Spawn({"/usr/bin/Xvfb", m_name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                       {});
+        m_xvfb =
+            Spawn({"/usr/bin/Xvfb", m_name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
         for (int i = 0; i < 100 && m_conn == nullptr; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             xcb_connection_t* c = xcb_connect(m_name.c_str(), nullptr);
@@ -127,7 +127,8 @@ public:
 private:
     std::string Title(xcb_window_t window) {
         xcb_get_property_reply_t* r = xcb_get_property_reply(
-            m_conn, xcb_get_property(m_conn, 0, window, m_netWmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            m_conn,
+            xcb_get_property(m_conn, 0, window, m_netWmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
             nullptr);
         std::string title;
         if (r != nullptr) {

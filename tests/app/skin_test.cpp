@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "access/proxy_dialog.h"
 #include "app/login_dialog.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
@@ -92,7 +93,7 @@ protected:
             }
             testing::RunEventsFor(2500);
             saved = SaveWindowImage(w, Utf8ToUtf16(std::string(LUDORA_TEST_OUT) + file));
-            w.Close(cls == u"LudoraDlg" ? kMainRelogin : kLoginQuit);
+            w.Close(cls == u"LudoraDlg" ? kMainRelogin : IDCANCEL);
         });
         W window;
         ASSERT_NE(window.Create(nullptr, title, UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE), nullptr);
@@ -125,6 +126,26 @@ TEST_F(Screenshots, LoginAndMainWindow) {
         waitNotice(w);
         testing::ClickControl(w, u"btn_ZQ_RQP");
     });
+}
+
+TEST_F(Screenshots, ProxyDialogAndWaitIndicator) {
+    Demo().SetFault("1002", demo::Fault{.delayMs = 1500});
+    Shoot<CSetProxyDlg>(u"CSetProxyDlg", u"设置代理", "proxy.png", [](WindowImplBase& w) {
+        testing::ClickControl(w, u"optionUserProxy");
+        w.GetPaintManager().FindControl(u"editHost")->SetText(u"10.0.0.1");
+        w.GetPaintManager().FindControl(u"editPort")->SetText(u"8080");
+    });
+    bool saved = false;
+    testing::ModalDriver driver;
+    driver.When(u"CNetWait", [&](WindowImplBase& w) {
+        testing::RunEventsFor(300);
+        saved = SaveWindowImage(w, Utf8ToUtf16(std::string(LUDORA_TEST_OUT) + "wait.png"));
+    });
+    CNetWait wait(UserContext::Get().m_serverHost,
+                  u"/betengine/ZOReroro220.dll?DATA_ACQUIRE&txtLanguage=1&txtSubjectID=1002", 0, 1,
+                  443, u"GET");
+    EXPECT_EQ(wait.Run(), kWaitCompleted);
+    EXPECT_TRUE(saved);
 }
 
 }  // namespace
