@@ -22,6 +22,15 @@ extern char** environ;
 
 namespace {
 
+// Built in steps: one concatenation of literals and a number trips a false -Wrestrict in
+// optimised builds.
+std::string LockFile(int display) {
+    std::string file = "/tmp/.X";
+    file += std::to_string(display);
+    file += "-lock";
+    return file;
+}
+
 class Display {
 public:
     Display() {
@@ -29,7 +38,7 @@ public:
             return;
         }
         int number = 700 + static_cast<int>(getpid() % 200);
-        while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        while (std::filesystem::exists(LockFile(number))) {
             ++number;
         }
         m_name = ":" + std::to_string(number);
