@@ -560,6 +560,8 @@ std::string BettingService::Records(const Account& a, const BetRequest& r) {
         range = *parsed;
     }
     std::vector<std::string> lines;
+    // Both forms take the two range parameters, so that one query text serves both; the
+    // unsettled form ignores them ("0 <= 0").
     std::string status = settled ? "b.status IN (1, 2) AND b.settled_at >= ? AND b.settled_at <= ?"
                                  : "b.status = 0 AND ? <= ? + 0";
     auto validity = [](std::int64_t st) {

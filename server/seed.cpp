@@ -236,7 +236,10 @@ void SeedWorld(Store& store, Book& book, Market& market, std::uint64_t seed, std
         std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> items;
         while (s.Step())
             items.emplace_back(s.Int(0), s.Int(1), s.Int(2));
-        for (auto [item, odds, close] : items) {
+        for (const auto& entry : items) {
+            // Plain copies: lambdas may not capture structured bindings everywhere.
+            std::int64_t item = std::get<0>(entry), odds = std::get<1>(entry);
+            std::int64_t close = std::get<2>(entry);
             if (!rng.Chance(7))
                 continue;
             std::int64_t at = std::min(close - 3600, now - rng.Int(1, 6 * 24) * 3600);
@@ -273,7 +276,10 @@ void SeedWorld(Store& store, Book& book, Market& market, std::uint64_t seed, std
             std::size_t count = kind == kCorrectScore ? 4 : std::min<std::size_t>(rows.size(), 3);
             std::size_t from = kind == kCorrectScore ? static_cast<std::size_t>(rng.Int(0, 20)) : 0;
             for (std::size_t i = from; i < rows.size() && offers.size() < count; ++i) {
+                // Bankers type odds with two decimals, one on the correct-score page.
+                std::int64_t unit = kind == kCorrectScore ? 100 : 10;
                 std::int64_t code = rows[i].odds + rows[i].odds * rng.Int(-10, 10) / 100;
+                code = std::max(unit, (code + unit / 2) / unit * unit);
                 offers.push_back({rows[i].id, code});
                 highest = std::max(highest, code);
             }
@@ -328,8 +334,8 @@ void SeedWorld(Store& store, Book& book, Market& market, std::uint64_t seed, std
     const char* kBodies[] = {
         "尊敬的会员, 欢迎您使用本公司的体育投注服务。如有任何疑问, 请点击在线客服与我们联系。",
         "本周末所有三串一及以上的过关投注, 赢利部分额外加奖5%, 加奖彩金将于结算后自动派发。",
-        "为提供更好的服务, 系统将于本周三凌晨03:00至05:00进行例行维护, 期间暂停投注, "
-        "敬请谅解。"};
+        ("为提供更好的服务, 系统将于本周三凌晨03:00至05:00进行例行维护, 期间暂停投注, "
+         "敬请谅解。")};
     for (int i = 0; i < 3; ++i) {
         store.Run("INSERT INTO messages(id, account_id, title, body, at) VALUES(?,?,?,?,?)",
                   301 + i, accounts[0], kTitles[i], kBodies[i], now - (3 - i) * 86400 + i * 3600);

@@ -735,6 +735,11 @@ bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
     } else {
         control->SetVisible(false);
     }
+    if (m_iPendingSel >= 0 && m_iPendingSel < GetCount()) {
+        int pending = m_iPendingSel;
+        m_iPendingSel = -1;
+        SelectItem(pending);
+    }
     return true;
 }
 
@@ -800,7 +805,12 @@ void CTabLayoutUI::SetPos(RECT rc, bool needInvalidate) {
 
 void CTabLayoutUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
     if (name == u"selectedid") {
-        SelectItem(ParseSize(value).cx);
+        int index = ParseSize(value).cx;
+        if (index < GetCount()) {
+            SelectItem(index);
+        } else {
+            m_iPendingSel = index;
+        }
     } else {
         CContainerUI::SetAttribute(name, value);
     }

@@ -137,6 +137,7 @@ public:
 
 private:
     int m_iCurSel = -1;
+    int m_iPendingSel = -1;  // `selectedid` given before the pages were added
 };
 
 }  // namespace ludora

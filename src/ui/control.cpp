@@ -198,11 +198,36 @@ void CControlUI::SetBorderColor(DWORD c) {
 }
 void CControlUI::SetBorderSize(int n) {
     m_nBorderSize = n;
-    m_rcBorderSize = RECT{};
+    if (m_pExtra) {
+        m_pExtra->rcBorderSize = RECT{};
+    }
     Invalidate();
 }
+const CControlUI::Extra& CControlUI::Ext() const {
+    static const Extra none;
+    return m_pExtra ? *m_pExtra : none;
+}
+
+CControlUI::Extra& CControlUI::MutableExt() {
+    if (!m_pExtra) {
+        m_pExtra = std::make_unique<Extra>();
+    }
+    return *m_pExtra;
+}
+
+void CControlUI::SetToolTip(std::u16string_view tip) {
+    if (!tip.empty() || m_pExtra) {
+        MutableExt().sToolTip = tip;
+    }
+}
+
+void CControlUI::SetBorderRound(SIZE round) {
+    MutableExt().cxyBorderRound = round;
+    Invalidate();
+}
+
 void CControlUI::SetBkImage(std::u16string_view image) {
-    m_sBkImage = image;
+    MutableExt().sBkImage = image;
     Invalidate();
 }
 
@@ -296,7 +321,25 @@ SIZE CControlUI::EstimateSize(SIZE) {
     return SIZE{GetFixedWidth(), GetFixedHeight()};
 }
 
-void CControlUI::ApplyAttributeList(std::u16string_view list) {
+void CControlUI::ApplyAttributeList(std::u16string_view listIn) {
+    // Lists are often copied from layout files, where quotes inside a value are written as
+    // entities: accept that form too.
+    std::u16string decoded;
+    if (listIn.find(u'&') != std::u16string_view::npos) {
+        decoded = listIn;
+        for (auto [from, to] : {std::pair<std::u16string_view, char16_t>{u"&quot;", u'"'},
+                                {u"&apos;", u'\''},
+                                {u"&lt;", u'<'},
+                                {u"&gt;", u'>'},
+                                {u"&amp;", u'&'}}) {
+            for (size_t at = decoded.find(from); at != std::u16string::npos;
+                 at = decoded.find(from, at + 1)) {
+                decoded.replace(at, from.size(), 1, to);
+            }
+        }
+        listIn = decoded;
+    }
+    std::u16string_view list = listIn;
     size_t i = 0;
     while (i < list.size()) {
         while (i < list.size() &&
@@ -351,7 +394,7 @@ void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view valu
         SetFloat(ParseBool(value));
     } else if (name == u"pos") {
         RECT r = ParseRect(value);
-        m_rcXY = r;
+        MutableExt().rcXY = r;
         m_cxyFixed.cx = std::max(r.right - r.left, 0);
         m_cxyFixed.cy = std::max(r.bottom - r.top, 0);
         NeedParentUpdate();
@@ -378,21 +421,21 @@ void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view valu
     } else if (name == u"bkcolor" || name == u"bkcolor1") {
         SetBkColor(ParseColor(value));
     } else if (name == u"bkcolor2") {
-        m_dwBackColor2 = ParseColor(value);
+        MutableExt().dwBackColor2 = ParseColor(value);
     } else if (name == u"bordercolor") {
         SetBorderColor(ParseColor(value));
     } else if (name == u"focusbordercolor") {
-        m_dwFocusBorderColor = ParseColor(value);
+        MutableExt().dwFocusBorderColor = ParseColor(value);
     } else if (name == u"bordersize") {
         if (value.find(u',') != std::u16string_view::npos) {
-            m_rcBorderSize = ParseRect(value);
+            MutableExt().rcBorderSize = ParseRect(value);
             m_nBorderSize = 0;
         } else {
             size_t p = 0;
             SetBorderSize(ParseInt(value, p));
         }
     } else if (name == u"borderround") {
-        m_cxyBorderRound = ParseSize(value);
+        MutableExt().cxyBorderRound = ParseSize(value);
     } else if (name == u"bkimage") {
         SetBkImage(value);
     } else if (name == u"style" || name == u"Style") {
@@ -443,21 +486,21 @@ void CControlUI::PaintBkColor(HDC hDC) {
     if (m_dwBackColor == 0) {
         return;
     }
-    if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0) {
-        CRenderEngine::FillRoundRect(hDC, m_rcItem, Scale(m_cxyBorderRound.cx),
-                                     Scale(m_cxyBorderRound.cy), m_dwBackColor);
-    } else if (m_dwBackColor2 != 0) {
-        CRenderEngine::DrawGradient(hDC, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
+    if (Ext().cxyBorderRound.cx > 0 || Ext().cxyBorderRound.cy > 0) {
+        CRenderEngine::FillRoundRect(hDC, m_rcItem, Scale(Ext().cxyBorderRound.cx),
+                                     Scale(Ext().cxyBorderRound.cy), m_dwBackColor);
+    } else if (Ext().dwBackColor2 != 0) {
+        CRenderEngine::DrawGradient(hDC, m_rcItem, m_dwBackColor, Ext().dwBackColor2, true);
     } else {
         CRenderEngine::DrawColor(hDC, m_rcItem, m_dwBackColor);
     }
 }
 
 void CControlUI::PaintBkImage(HDC hDC) {
-    if (m_sBkImage.empty()) {
+    if (Ext().sBkImage.empty()) {
         return;
     }
-    CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcItem, m_sBkImage);
+    CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcItem, Ext().sBkImage);
 }
 
 void CControlUI::PaintStatusImage(HDC) {}
@@ -468,16 +511,16 @@ void CControlUI::PaintBorder(HDC hDC) {
         return;
     }
     if (m_nBorderSize > 0) {
-        if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0) {
+        if (Ext().cxyBorderRound.cx > 0 || Ext().cxyBorderRound.cy > 0) {
             CRenderEngine::DrawRoundRect(hDC, m_rcItem, Scale(m_nBorderSize),
-                                         Scale(m_cxyBorderRound.cx), Scale(m_cxyBorderRound.cy),
-                                         m_dwBorderColor);
+                                         Scale(Ext().cxyBorderRound.cx),
+                                         Scale(Ext().cxyBorderRound.cy), m_dwBorderColor);
         } else {
             CRenderEngine::DrawRect(hDC, m_rcItem, Scale(m_nBorderSize), m_dwBorderColor);
         }
         return;
     }
-    const RECT& b = m_rcBorderSize;
+    const RECT& b = Ext().rcBorderSize;
     const RECT& r = m_rcItem;
     if (b.left > 0) {
         CRenderEngine::DrawColor(hDC, RECT{r.left, r.top, r.left + Scale(b.left), r.bottom},

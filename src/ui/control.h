@@ -103,8 +103,8 @@ public:
     // Text.
     virtual std::u16string GetText() const { return m_sText; }
     virtual void SetText(std::u16string_view text);
-    std::u16string GetToolTip() const { return m_sToolTip; }
-    void SetToolTip(std::u16string_view tip) { m_sToolTip = tip; }
+    std::u16string GetToolTip() const { return Ext().sToolTip; }
+    void SetToolTip(std::u16string_view tip);
 
     // State.
     virtual bool IsVisible() const { return m_bVisible && m_bInternVisible; }
@@ -129,8 +129,8 @@ public:
     void SetBorderColor(DWORD c);
     int GetBorderSize() const { return m_nBorderSize; }
     void SetBorderSize(int n);
-    void SetBorderRound(SIZE round) { m_cxyBorderRound = round; }
-    std::u16string GetBkImage() const { return m_sBkImage; }
+    void SetBorderRound(SIZE round);
+    std::u16string GetBkImage() const { return Ext().sBkImage; }
     void SetBkImage(std::u16string_view image);
 
     // Geometry, in pixels at 96 DPI (the paint manager scales).
@@ -140,8 +140,8 @@ public:
     virtual void Move(SIZE offset, bool needInvalidate = true);
     RECT GetPadding() const { return m_rcPadding; }
     void SetPadding(RECT rc);
-    RECT GetFixedXY() const { return m_rcXY; }  // `pos` of a floating control
-    int GetFixedWidth() const;                  // scaled; 0 when the layout decides
+    RECT GetFixedXY() const { return Ext().rcXY; }  // `pos` of a floating control
+    int GetFixedWidth() const;                      // scaled; 0 when the layout decides
     int GetFixedHeight() const;
     void SetFixedWidth(int cx);
     void SetFixedHeight(int cy);
@@ -191,7 +191,6 @@ protected:
     CControlUI* m_pParent = nullptr;
     std::u16string m_sName;
     std::u16string m_sText;
-    std::u16string m_sToolTip;
     std::u16string m_sUserData;
     UINT_PTR m_pTag = 0;
     bool m_bVisible = true;
@@ -202,21 +201,29 @@ protected:
     bool m_bUpdateNeeded = true;
     RECT m_rcItem;
     RECT m_rcPadding;
-    RECT m_rcXY;
     SIZE m_cxyFixed;
     SIZE m_cxyMin;
     SIZE m_cxyMax{9999, 9999};
-    SIZE m_cxyBorderRound;
     DWORD m_dwBackColor = 0;
-    DWORD m_dwBackColor2 = 0;
     DWORD m_dwBorderColor = 0;
-    DWORD m_dwFocusBorderColor = 0;
     int m_nBorderSize = 0;
-    RECT m_rcBorderSize;  // per-side border widths when given as four numbers
-    std::u16string m_sBkImage;
+
+    // What few controls use lives out of line, so that a row of labels stays small.
+    struct Extra {
+        std::u16string sToolTip;
+        std::u16string sBkImage;
+        RECT rcXY;
+        RECT rcBorderSize;  // per-side border widths when given as four numbers
+        SIZE cxyBorderRound;
+        DWORD dwBackColor2 = 0;
+        DWORD dwFocusBorderColor = 0;
+    };
+    const Extra& Ext() const;
+    Extra& MutableExt();
 
 private:
     std::unique_ptr<NativeHost> m_pNative;
+    std::unique_ptr<Extra> m_pExtra;
 };
 
 // Tells whether a control outlived a notification: a handler may delete the row that sent it.

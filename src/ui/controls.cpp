@@ -204,6 +204,18 @@ void CButtonUI::DoEvent(TEventUI& event) {
     }
 }
 
+CButtonUI::Images& CButtonUI::Img() {
+    if (!m_pImages) {
+        m_pImages = std::make_unique<Images>();
+    }
+    return *m_pImages;
+}
+
+const CButtonUI::Images& CButtonUI::ImgOrEmpty() const {
+    static const Images none;
+    return m_pImages ? *m_pImages : none;
+}
+
 UINT CButtonUI::CurrentState() const {
     if (!IsEnabled()) {
         return UISTATE_DISABLED;
@@ -223,17 +235,17 @@ UINT CButtonUI::CurrentState() const {
 
 void CButtonUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
     if (name == u"normalimage") {
-        m_sNormalImage = value;
+        Img().normal = value;
     } else if (name == u"hotimage") {
-        m_sHotImage = value;
+        Img().hot = value;
     } else if (name == u"pushedimage") {
-        m_sPushedImage = value;
+        Img().pushed = value;
     } else if (name == u"focusedimage") {
-        m_sFocusedImage = value;
+        Img().focused = value;
     } else if (name == u"disabledimage") {
-        m_sDisabledImage = value;
+        Img().disabled = value;
     } else if (name == u"foreimage") {
-        m_sForeImage = value;
+        Img().fore = value;
     } else if (name == u"hotbkcolor") {
         m_dwHotBkColor = ParseColor(value);
     } else if (name == u"pushedbkcolor") {
@@ -277,19 +289,19 @@ void CButtonUI::PaintBorder(HDC hDC) {
 
 void CButtonUI::PaintStatusImage(HDC hDC) {
     UINT state = CurrentState();
-    const std::u16string* img = &m_sNormalImage;
-    if ((state & UISTATE_DISABLED) != 0 && !m_sDisabledImage.empty()) {
-        img = &m_sDisabledImage;
-    } else if ((state & UISTATE_PUSHED) != 0 && !m_sPushedImage.empty()) {
-        img = &m_sPushedImage;
-    } else if ((state & UISTATE_HOT) != 0 && !m_sHotImage.empty()) {
-        img = &m_sHotImage;
+    const std::u16string* img = &ImgOrEmpty().normal;
+    if ((state & UISTATE_DISABLED) != 0 && !ImgOrEmpty().disabled.empty()) {
+        img = &ImgOrEmpty().disabled;
+    } else if ((state & UISTATE_PUSHED) != 0 && !ImgOrEmpty().pushed.empty()) {
+        img = &ImgOrEmpty().pushed;
+    } else if ((state & UISTATE_HOT) != 0 && !ImgOrEmpty().hot.empty()) {
+        img = &ImgOrEmpty().hot;
     }
     if (!img->empty()) {
         CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcItem, *img);
     }
-    if (!m_sForeImage.empty()) {
-        CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcItem, m_sForeImage);
+    if (!ImgOrEmpty().fore.empty()) {
+        CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcItem, ImgOrEmpty().fore);
     }
 }
 
@@ -366,9 +378,9 @@ void COptionUI::SetAttribute(std::u16string_view name, std::u16string_view value
     } else if (name == u"selected") {
         Selected(ParseBool(value), false);
     } else if (name == u"selectedimage") {
-        m_sSelectedImage = value;
+        Img().selected = value;
     } else if (name == u"selectedhotimage") {
-        m_sSelectedHotImage = value;
+        Img().selectedHot = value;
     } else if (name == u"selectedbkcolor") {
         m_dwSelectedBkColor = ParseColor(value);
     } else if (name == u"selectedtextcolor") {
@@ -389,13 +401,14 @@ void COptionUI::PaintBkColor(HDC hDC) {
 void COptionUI::PaintStatusImage(HDC hDC) {
     if (m_bSelected) {
         const std::u16string& img =
-            (CurrentState() & UISTATE_HOT) != 0 && !m_sSelectedHotImage.empty()
-                ? m_sSelectedHotImage
-                : m_sSelectedImage;
+            (CurrentState() & UISTATE_HOT) != 0 && !ImgOrEmpty().selectedHot.empty()
+                ? ImgOrEmpty().selectedHot
+                : ImgOrEmpty().selected;
         if (!img.empty()) {
             CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcItem, img);
-            if (!m_sForeImage.empty()) {
-                CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcItem, m_sForeImage);
+            if (!ImgOrEmpty().fore.empty()) {
+                CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcItem,
+                                               ImgOrEmpty().fore);
             }
             return;
         }
@@ -434,7 +447,7 @@ void CCheckBoxUI::PaintBkColor(HDC hDC) {
 }
 
 void CCheckBoxUI::PaintStatusImage(HDC hDC) {
-    if (!m_sNormalImage.empty() || !m_sSelectedImage.empty()) {
+    if (!ImgOrEmpty().normal.empty() || !ImgOrEmpty().selected.empty()) {
         COptionUI::PaintStatusImage(hDC);
         return;
     }

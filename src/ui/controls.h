@@ -2,6 +2,8 @@
 // scrolling banner.
 #pragma once
 
+#include <memory>
+
 #include "ui/control.h"
 
 namespace ludora {
@@ -64,23 +66,25 @@ public:
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
 
-    void SetNormalImage(std::u16string_view s) { m_sNormalImage = s; }
-    void SetHotImage(std::u16string_view s) { m_sHotImage = s; }
-    void SetPushedImage(std::u16string_view s) { m_sPushedImage = s; }
-    void SetDisabledImage(std::u16string_view s) { m_sDisabledImage = s; }
-    std::u16string GetNormalImage() const { return m_sNormalImage; }
+    void SetNormalImage(std::u16string_view s) { Img().normal = s; }
+    void SetHotImage(std::u16string_view s) { Img().hot = s; }
+    void SetPushedImage(std::u16string_view s) { Img().pushed = s; }
+    void SetDisabledImage(std::u16string_view s) { Img().disabled = s; }
+    std::u16string GetNormalImage() const { return ImgOrEmpty().normal; }
     void SetHotBkColor(DWORD c) { m_dwHotBkColor = c; }
     void SetHotTextColor(DWORD c) { m_dwHotTextColor = c; }
 
 protected:
     UINT CurrentState() const;
 
-    std::u16string m_sNormalImage;
-    std::u16string m_sHotImage;
-    std::u16string m_sPushedImage;
-    std::u16string m_sFocusedImage;
-    std::u16string m_sDisabledImage;
-    std::u16string m_sForeImage;
+    // Most buttons of a list row have no images: keep the image texts out of line.
+    struct Images {
+        std::u16string normal, hot, pushed, focused, disabled, fore, selected, selectedHot;
+    };
+    Images& Img();
+    const Images& ImgOrEmpty() const;
+    std::unique_ptr<Images> m_pImages;
+
     DWORD m_dwHotBkColor = 0;
     DWORD m_dwPushedBkColor = 0;
     DWORD m_dwHotBorderColor = 0;
@@ -107,15 +111,13 @@ public:
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
 
-    void SetSelectedImage(std::u16string_view s) { m_sSelectedImage = s; }
+    void SetSelectedImage(std::u16string_view s) { Img().selected = s; }
     void SetSelectedBkColor(DWORD c) { m_dwSelectedBkColor = c; }
     void SetSelectedTextColor(DWORD c) { m_dwSelectedTextColor = c; }
 
 protected:
     bool m_bSelected = false;
     std::u16string m_sGroupName;
-    std::u16string m_sSelectedImage;
-    std::u16string m_sSelectedHotImage;
     DWORD m_dwSelectedBkColor = 0;
     DWORD m_dwSelectedTextColor = 0;
 };

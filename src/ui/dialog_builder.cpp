@@ -133,10 +133,10 @@ Parsed ParseText(const QString& text, const std::u16string& where) {
 }
 
 Parsed Load(std::u16string_view xml) {
-    if (!xml.empty() && xml.front() == u'<') {
-        return ParseText(Qs(xml), u"(text)");
-    }
-    std::u16string path = CPaintManagerUI::GetResourcePath() + std::u16string(xml);
+    bool inlineText = !xml.empty() && xml.front() == u'<';
+    // Layout text given inline is cached under itself, files under their path.
+    std::u16string path =
+        inlineText ? std::u16string(xml) : CPaintManagerUI::GetResourcePath() + std::u16string(xml);
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         auto it = Cache().find(path);
@@ -146,7 +146,9 @@ Parsed Load(std::u16string_view xml) {
     }
     QFile f(Qs(path));
     Parsed p;
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (inlineText) {
+        p = ParseText(Qs(xml), u"(text)");
+    } else if (!f.open(QIODevice::ReadOnly)) {
         p.error = std::u16string(xml) + u": cannot open " + path;
     } else if (f.size() > 4 * 1024 * 1024) {
         p.error = std::u16string(xml) + u": file too large";

@@ -101,6 +101,10 @@ UINT ColumnAlign(CControlUI* owner, int column) {
 // ---- header ----
 
 CListHeaderItemUI::CListHeaderItemUI() {
+    // Left-aligned unless the layout says otherwise; text rows take each column's alignment
+    // from its header item (numbers right, times centred).
+    m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
+    m_rcTextPadding = RECT{6, 0, 6, 0};
     m_dwBackColor = 0;
     m_dwTextColor = 0xFF12355B;
     m_dwHotBkColor = 0xFFCCDAEA;
@@ -912,7 +916,7 @@ public:
         return true;
     }
     void PaintStatusImage(HDC hDC) override {
-        if (!m_sNormalImage.empty()) {
+        if (!ImgOrEmpty().normal.empty()) {
             CCheckBoxUI::PaintStatusImage(hDC);
             return;
         }

@@ -16,7 +16,7 @@ struct TListInfoUI {
     std::vector<RECT> rcColumn;
     int nFont = -1;
     UINT uTextStyle = DT_VCENTER | DT_SINGLELINE;
-    RECT rcTextPadding{4, 0, 4, 0};
+    RECT rcTextPadding{6, 0, 6, 0};
     DWORD dwTextColor = 0xFF1F2933;
     DWORD dwBkColor = 0xFFFFFFFF;
     bool bAlternateBk = true;

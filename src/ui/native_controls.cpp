@@ -423,7 +423,10 @@ void CDateTimeUI::SetAttribute(std::u16string_view name, std::u16string_view val
 }
 
 void CDateTimeUI::SyncNative() {
-    if (GetNative() != nullptr) {
+    if (GetNative() != nullptr && GetNative()->widget) {
+        if (GetNative()->widget->font() != ManagerFont(m_pManager, m_iFont)) {
+            GetNative()->widget->setFont(ManagerFont(m_pManager, m_iFont));
+        }
         PlaceNative(this, GetNative()->widget, Inner(m_rcItem, RECT{4, 0, 0, 0}, 1));
     }
 }
@@ -534,7 +537,10 @@ void CWebBrowserUI::SetAttribute(std::u16string_view name, std::u16string_view v
 }
 
 void CWebBrowserUI::SyncNative() {
-    if (GetNative() != nullptr) {
+    if (GetNative() != nullptr && GetNative()->widget) {
+        if (GetNative()->widget->font() != ManagerFont(m_pManager, -1)) {
+            GetNative()->widget->setFont(ManagerFont(m_pManager, -1));
+        }
         PlaceNative(this, GetNative()->widget, m_rcItem);
     }
 }

@@ -37,7 +37,7 @@ const std::map<std::u16string, std::u16string, std::less<>>& BuiltinStyles() {
          u"bkcolor='#00000000'"},
         {u"headerbutton",
          u"textcolor='#FFFFFFFF' hottextcolor='#FFFFD27A' hotbkcolor='#FF1B4571' "
-         u"pushedbkcolor='#FF0E2A47' align='center'"},
+         u"pushedbkcolor='#FF0E2A47' bordercolor='#FF3A5F86' bordersize='1' align='center'"},
         {u"tab",
          u"textcolor='#FF12355B' hottextcolor='#FFF08C00' selectedtextcolor='#FFFFFFFF' "
          u"selectedbkcolor='#FF12355B' hotbkcolor='#FFEAF0F7' align='center' font='0'"},

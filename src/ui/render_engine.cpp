@@ -159,7 +159,7 @@ std::vector<Line> LayoutRuns(const std::vector<Run>& runs, const QFont& font, in
 
 std::mutex g_imageMutex;
 
-struct ImageSpec {
+struct ImageDesc {
     std::u16string file;
     RECT dest;
     bool hasDest = false;
@@ -169,11 +169,11 @@ struct ImageSpec {
     int fade = 255;
 };
 
-ImageSpec ParseImage(std::u16string_view s) {
-    ImageSpec spec;
+ImageDesc ParseImage(std::u16string_view s) {
+    ImageDesc desc;
     if (s.find(u'=') == std::u16string_view::npos) {
-        spec.file = s;
-        return spec;
+        desc.file = s;
+        return desc;
     }
     size_t i = 0;
     while (i < s.size()) {
@@ -195,21 +195,21 @@ ImageSpec ParseImage(std::u16string_view s) {
         }
         std::u16string_view value = s.substr(eq + 2, end - eq - 2);
         if (key == u"file") {
-            spec.file = value;
+            desc.file = value;
         } else if (key == u"dest") {
-            spec.dest = ParseRect(value);
-            spec.hasDest = true;
+            desc.dest = ParseRect(value);
+            desc.hasDest = true;
         } else if (key == u"source") {
-            spec.source = ParseRect(value);
-            spec.hasSource = true;
+            desc.source = ParseRect(value);
+            desc.hasSource = true;
         } else if (key == u"corner") {
-            spec.corner = ParseRect(value);
+            desc.corner = ParseRect(value);
         } else if (key == u"fade") {
-            spec.fade = ParseSize(value).cx;
+            desc.fade = ParseSize(value).cx;
         }
         i = end + 1;
     }
-    return spec;
+    return desc;
 }
 
 QPainter* P(HDC hDC) {
@@ -501,8 +501,8 @@ void CRenderEngine::RestoreClip(HDC hDC) {
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* manager, const RECT& rcItem,
                                     const RECT& rcPaint, std::u16string_view image) {
     QPainter* p = P(hDC);
-    ImageSpec spec = ParseImage(image);
-    const QImage* pm = LoadSkinImage(spec.file);
+    ImageDesc desc = ParseImage(image);
+    const QImage* pm = LoadSkinImage(desc.file);
     if (pm == nullptr) {
         return false;
     }
@@ -511,9 +511,9 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* manager, const REC
     }
     auto scale = [manager](int v) { return manager != nullptr ? manager->Scale(v) : v; };
     RECT dest = rcItem;
-    if (spec.hasDest) {
-        dest = RECT{rcItem.left + scale(spec.dest.left), rcItem.top + scale(spec.dest.top),
-                    rcItem.left + scale(spec.dest.right), rcItem.top + scale(spec.dest.bottom)};
+    if (desc.hasDest) {
+        dest = RECT{rcItem.left + scale(desc.dest.left), rcItem.top + scale(desc.dest.top),
+                    rcItem.left + scale(desc.dest.right), rcItem.top + scale(desc.dest.bottom)};
         dest.right = std::min(dest.right, rcItem.right);
         dest.bottom = std::min(dest.bottom, rcItem.bottom);
     }
@@ -521,12 +521,12 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* manager, const REC
     if (!IntersectRect(tmp, dest, rcPaint)) {
         return true;
     }
-    QRect src = spec.hasSource ? Qr(spec.source) : pm->rect();
+    QRect src = desc.hasSource ? Qr(desc.source) : pm->rect();
     double opacity = p->opacity();
-    if (spec.fade < 255) {
-        p->setOpacity(std::max(0, spec.fade) / 255.0);
+    if (desc.fade < 255) {
+        p->setOpacity(std::max(0, desc.fade) / 255.0);
     }
-    const RECT& c = spec.corner;
+    const RECT& c = desc.corner;
     QRect d = Qr(dest);
     if (c.left + c.top + c.right + c.bottom == 0) {
         p->drawImage(d, *pm, src);

@@ -45,7 +45,7 @@ struct WindowRegistry {
 namespace {
 
 std::vector<WindowImplBase*> g_modalStack;  // UI thread
-QPointer<QObject> g_dispatcher;             // lives on the UI thread; set once
+QObject* g_dispatcher = nullptr;            // on the UI thread; guarded by the registry mutex
 
 WindowImplBase* Lookup(WindowId id) {
     std::lock_guard<std::mutex> lock(WindowRegistry::Mutex());
@@ -73,8 +73,7 @@ bool DeliverPost(WindowId target, PostedMessage&& msg) {
     auto shared = std::make_shared<PostedMessage>(std::move(msg));
     // Queued to the UI thread's event loop; Qt's event queue is thread-safe.
     return QMetaObject::invokeMethod(
-        g_dispatcher.data(), [target, shared] { DeliverNow(target, *shared); },
-        Qt::QueuedConnection);
+        g_dispatcher, [target, shared] { DeliverNow(target, *shared); }, Qt::QueuedConnection);
 }
 
 void EnsureAppLook() {
@@ -350,14 +349,19 @@ bool SaveWindowImage(WindowImplBase& window, std::u16string_view pngPath) {
 }
 
 void InstallPostDelivery() {
-    if (g_dispatcher == nullptr && qApp != nullptr) {
-        auto* d = new QObject(qApp);
-        {
-            std::lock_guard<std::mutex> lock(WindowRegistry::Mutex());
-            g_dispatcher = d;
-        }
-        SetPostFunction(&DeliverPost);
+    if (qApp == nullptr) {
+        return;
     }
+    std::lock_guard<std::mutex> lock(WindowRegistry::Mutex());
+    if (g_dispatcher != nullptr) {
+        return;
+    }
+    g_dispatcher = new QObject(qApp);
+    QObject::connect(g_dispatcher, &QObject::destroyed, [] {
+        std::lock_guard<std::mutex> inner(WindowRegistry::Mutex());
+        g_dispatcher = nullptr;
+    });
+    SetPostFunction(&DeliverPost);
 }
 
 // ---- WindowImplBase ----
@@ -557,6 +561,13 @@ RECT WindowImplBase::GetWindowRect() const {
         return RECT{};
     }
     return Rr(m_pNative->surface->frameGeometry());
+}
+
+void WindowImplBase::UpdateWindow() {
+    m_PaintManager.UpdateLayout();
+    if (m_pNative->surface && m_pNative->surface->isVisible()) {
+        m_pNative->surface->repaint();
+    }
 }
 
 void WindowImplBase::Maximize() {

@@ -63,6 +63,8 @@ public:
     void ResizeClient(int cx, int cy);
     RECT GetWindowRect() const;  // on the screen
     void Maximize();
+    // Lays out and paints the window now.
+    void UpdateWindow();
 
     CPaintManagerUI& GetPaintManager() { return m_PaintManager; }
 

@@ -79,7 +79,7 @@ TEST_F(ProxyDialogTest, StoredUserProxyFillsTheEdits) {
             userSelected = Selected(w, u"optionUserProxy");
             w.Close(IDCANCEL);
         },
-        m_folder.path());
+        m_folder.Path());
     EXPECT_EQ(host, u"10.0.0.1");
     EXPECT_EQ(port, u"8080");
     EXPECT_TRUE(hostEnabled);
@@ -100,7 +100,7 @@ TEST_F(ProxyDialogTest, StoredUserProxyThatIsNotHostAndPortFallsBackToNone) {
             hostEnabled = w.GetPaintManager().FindControl(u"editHost")->IsEnabled();
             w.Close(IDCANCEL);
         },
-        m_folder.path());
+        m_folder.Path());
     EXPECT_TRUE(noneSelected);
     EXPECT_FALSE(userSelected);
     EXPECT_FALSE(hostEnabled);
@@ -119,7 +119,7 @@ TEST_F(ProxyDialogTest, UserProxyIsTrimmedAndSaved) {
             Type(w, u"editPort", u"8080");
             testing::ClickControl(w, u"btnConfirm");
         },
-        m_folder.path());
+        m_folder.Path());
     EXPECT_EQ(code, static_cast<UINT>(IDOK));
     ProxySettings expected{kProxyUser, u"10.0.0.1:8080"};
     EXPECT_EQ(context.m_proxy, expected);
@@ -158,7 +158,7 @@ TEST_F(ProxyDialogTest, BadHostOrPortKeepsTheDialogOpenAndSavesNothing) {
                 stayed = IsWindow(w.GetHWND());
                 w.Close(IDCANCEL);
             },
-            m_folder.path());
+            m_folder.Path());
         EXPECT_TRUE(stayed) << Utf16ToUtf8(c.port);
         EXPECT_EQ(code, static_cast<UINT>(IDCANCEL));
         ASSERT_EQ(m_boxes.Calls().size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(ProxyDialogTest, HighestPortIsAccepted) {
             Type(w, u"editPort", u"65535");
             testing::ClickControl(w, u"btnConfirm");
         },
-        m_folder.path());
+        m_folder.Path());
     EXPECT_EQ(context.m_proxy.text, u"proxy.example:65535");
 }
 
@@ -194,7 +194,7 @@ TEST_F(ProxyDialogTest, ChoicesWithoutEditsDisableThemAndSaveTheirMode) {
             hostEnabled = w.GetPaintManager().FindControl(u"editHost")->IsEnabled();
             testing::ClickControl(w, u"btnConfirm");
         },
-        m_folder.path());
+        m_folder.Path());
     EXPECT_FALSE(hostEnabled);
     EXPECT_EQ(context.m_proxy, (ProxySettings{kProxySystem, u""}));
     EXPECT_EQ(*Stored(), (ProxySettings{kProxySystem, u""}));
@@ -208,7 +208,7 @@ TEST_F(ProxyDialogTest, CancelChangesNothing) {
             testing::ClickControl(w, u"optionNoProxy");
             testing::ClickControl(w, u"btnCancel");
         },
-        m_folder.path());
+        m_folder.Path());
     EXPECT_EQ(code, static_cast<UINT>(IDCANCEL));
     EXPECT_EQ(context.m_proxy.mode, kProxySystem);
     EXPECT_FALSE(m_folder.Exists(kProxyFileName));
@@ -240,7 +240,7 @@ TEST_F(ProxyDialogTest, OperatorsProxyListIsFetched) {
             testing::ClickControl(w, u"optionAppProxy");
             testing::ClickControl(w, u"btnConfirm");
         },
-        m_folder.path());
+        m_folder.Path());
     EXPECT_EQ(code, static_cast<UINT>(IDOK));
     EXPECT_EQ(context.m_proxy, (ProxySettings{kProxyList, u"10.1.2.3:3128"}));
     EXPECT_EQ(*Stored(), context.m_proxy);
@@ -271,7 +271,7 @@ TEST_F(ProxyDialogTest, ProxyListFailureOrOverlongReplyIsShownAndNothingSaved) {
                 testing::ClickControl(w, u"btnConfirm");
                 w.Close(IDCANCEL);
             },
-            m_folder.path());
+            m_folder.Path());
         EXPECT_EQ(code, static_cast<UINT>(IDCANCEL));
         ASSERT_EQ(m_boxes.Calls().size(), 1u);
         EXPECT_EQ(m_boxes.Last().text, c.text);

@@ -83,7 +83,7 @@ TEST(FileRead, MissingFileOrFolderIsAnErrorWithItsReason) {
     EXPECT_NE(error.find("p.cnf"), std::string::npos) << error;
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     error.clear();
-    EXPECT_FALSE(ReadFileHead(folder.path(), 16, &error).has_value());
+    EXPECT_FALSE(ReadFileHead(folder.Path(), 16, &error).has_value());
     EXPECT_FALSE(error.empty());
 }
 
@@ -127,7 +127,7 @@ TEST(FileWrite, CreatesAndReplacesWithoutLeavingTemporaryFiles) {
     EXPECT_EQ(ReadWholeFile(file), "short");
     ASSERT_TRUE(WriteFileAtomically(file, ""));
     EXPECT_EQ(ReadWholeFile(file), "");
-    EXPECT_TRUE(Others(folder.path(), {"p.cnf"}).empty());
+    EXPECT_TRUE(Others(folder.Path(), {"p.cnf"}).empty());
 }
 
 TEST(FileWrite, KeepsThePermissionsOfTheFileItReplaces) {
@@ -142,12 +142,12 @@ TEST(FileWrite, KeepsThePermissionsOfTheFileItReplaces) {
 TEST(FileWrite, ANameWithoutFolderGoesToTheCurrentFolder) {
     TempFolder folder;
     const fs::path before = fs::current_path();
-    fs::current_path(folder.path());
+    fs::current_path(folder.Path());
     const bool written = WriteFileAtomically("d.cnf", "here");
     fs::current_path(before);
     EXPECT_TRUE(written);
     EXPECT_EQ(ReadWholeFile(folder / "d.cnf"), "here");
-    EXPECT_TRUE(Others(folder.path(), {"d.cnf"}).empty());
+    EXPECT_TRUE(Others(folder.Path(), {"d.cnf"}).empty());
 }
 
 TEST(FileWrite, RefusalsLeaveTheOldContentsAndReportWhy) {
@@ -171,7 +171,7 @@ TEST(FileWrite, RefusalsLeaveTheOldContentsAndReportWhy) {
     EXPECT_FALSE(WriteFileAtomically(folder / "missing" / "p.cnf", "new", &error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
 
-    EXPECT_TRUE(Others(folder.path(), {"ro.cnf", "sub"}).empty());
+    EXPECT_TRUE(Others(folder.Path(), {"ro.cnf", "sub"}).empty());
 }
 
 // A write that fails half way (here: the file size limit, which binds even root) must leave
@@ -195,7 +195,7 @@ TEST(FileWrite, AWriteFailingHalfWayKeepsTheOldFile) {
     EXPECT_FALSE(written);
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(file), "previous contents");
-    EXPECT_TRUE(Others(folder.path(), {"p.cnf"}).empty());
+    EXPECT_TRUE(Others(folder.Path(), {"p.cnf"}).empty());
 }
 
 }  // namespace

@@ -48,54 +48,54 @@ TEST(ProxyRecord, TextIsBoundedByTheRecord) {
 TEST(ProxyRecord, SavedSettingsLoadBack) {
     TempFolder folder;
     const ProxySettings settings{kProxyUser, u"proxy.example.cn:3128"};
-    ASSERT_TRUE(SaveProxySettings(settings, folder.path()));
+    ASSERT_TRUE(SaveProxySettings(settings, folder.Path()));
     EXPECT_EQ(folder.Read("p.cnf").size(), 1540u);
-    EXPECT_EQ(LoadProxySettings(folder.path()), settings);
+    EXPECT_EQ(LoadProxySettings(folder.Path()), settings);
 
     // Saving again replaces the record and leaves no temporary file beside it.
-    ASSERT_TRUE(SaveProxySettings({kProxySystem, u""}, folder.path()));
-    EXPECT_EQ(LoadProxySettings(folder.path()), (ProxySettings{kProxySystem, u""}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+    ASSERT_TRUE(SaveProxySettings({kProxySystem, u""}, folder.Path()));
+    EXPECT_EQ(LoadProxySettings(folder.Path()), (ProxySettings{kProxySystem, u""}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               1);
 }
 
 TEST(ProxyRecord, ShortOrMissingFileMeansDirectAndIsDeleted) {
     TempFolder folder;
-    EXPECT_EQ(LoadProxySettings(folder.path()), ProxySettings{});  // no file at all
+    EXPECT_EQ(LoadProxySettings(folder.Path()), ProxySettings{});  // no file at all
 
     std::string shortRecord = EncodeProxyRecord({kProxyUser, u"h:1"});
     shortRecord.pop_back();
     folder.Write("p.cnf", shortRecord);
-    EXPECT_EQ(LoadProxySettings(folder.path()), ProxySettings{});
+    EXPECT_EQ(LoadProxySettings(folder.Path()), ProxySettings{});
     EXPECT_FALSE(folder.Exists("p.cnf"));
 
     folder.Write("p.cnf", "");
     folder.MakeReadOnly("p.cnf");
-    EXPECT_EQ(LoadProxySettings(folder.path()), ProxySettings{});
+    EXPECT_EQ(LoadProxySettings(folder.Path()), ProxySettings{});
     EXPECT_FALSE(folder.Exists("p.cnf"));
 }
 
 TEST(ProxyRecord, LongerFileUsesItsFirstRecord) {
     TempFolder folder;
     folder.Write("p.cnf", EncodeProxyRecord({kProxyUser, u"h:8080"}) + "\x07");
-    EXPECT_EQ(LoadProxySettings(folder.path()), (ProxySettings{kProxyUser, u"h:8080"}));
+    EXPECT_EQ(LoadProxySettings(folder.Path()), (ProxySettings{kProxyUser, u"h:8080"}));
     EXPECT_TRUE(folder.Exists("p.cnf"));
 }
 
 TEST(ProxyRecord, ReadOnlyFileIsReadButNotOverwritten) {
     TempFolder folder;
     const ProxySettings stored{kProxyUser, u"h:1"};
-    ASSERT_TRUE(SaveProxySettings(stored, folder.path()));
+    ASSERT_TRUE(SaveProxySettings(stored, folder.Path()));
     folder.MakeReadOnly("p.cnf");
-    EXPECT_EQ(LoadProxySettings(folder.path()), stored);
-    EXPECT_FALSE(SaveProxySettings({kProxyNone, u""}, folder.path()));
-    EXPECT_EQ(LoadProxySettings(folder.path()), stored);
+    EXPECT_EQ(LoadProxySettings(folder.Path()), stored);
+    EXPECT_FALSE(SaveProxySettings({kProxyNone, u""}, folder.Path()));
+    EXPECT_EQ(LoadProxySettings(folder.Path()), stored);
 }
 
 TEST(ProxyRecord, SaveIntoAMissingFolderFails) {
     TempFolder folder;
-    EXPECT_FALSE(SaveProxySettings({kProxyNone, u""}, folder.path() / "gone"));
+    EXPECT_FALSE(SaveProxySettings({kProxyNone, u""}, folder.Path() / "gone"));
 }
 
 }  // namespace

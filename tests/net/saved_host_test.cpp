@@ -45,19 +45,19 @@ TEST(SavedHost, HostsUpTo127CharactersComeBack) {
     for (const std::u16string& host :
          {std::u16string(u"127.0.0.1"), std::u16string(u"主机.example.cn"),
           std::u16string(127, u'h')}) {
-        ASSERT_TRUE(SaveHost(host, folder.path()));
+        ASSERT_TRUE(SaveHost(host, folder.Path()));
         EXPECT_EQ(folder.Read("d.cnf").size(), 272u);
-        EXPECT_EQ(ReadSavedHost(folder.path()), host);
+        EXPECT_EQ(ReadSavedHost(folder.Path()), host);
         EXPECT_TRUE(folder.Exists("d.cnf"));
     }
 }
 
 TEST(SavedHost, InvalidLengthsAreNotSaved) {
     TempFolder folder;
-    ASSERT_TRUE(SaveHost(u"old.example.cn", folder.path()));
-    EXPECT_FALSE(SaveHost(std::u16string(128, u'h'), folder.path()));
-    EXPECT_FALSE(SaveHost(u"", folder.path()));
-    EXPECT_EQ(ReadSavedHost(folder.path()), u"old.example.cn");
+    ASSERT_TRUE(SaveHost(u"old.example.cn", folder.Path()));
+    EXPECT_FALSE(SaveHost(std::u16string(128, u'h'), folder.Path()));
+    EXPECT_FALSE(SaveHost(u"", folder.Path()));
+    EXPECT_EQ(ReadSavedHost(folder.Path()), u"old.example.cn");
 }
 
 TEST(SavedHost, FileIsEncrypted) {
@@ -88,11 +88,11 @@ TEST(SavedHost, FilesWithoutAHostAreDeleted) {
         if (c.readOnly) {
             folder.MakeReadOnly("d.cnf");
         }
-        EXPECT_EQ(ReadSavedHost(folder.path()), std::nullopt) << c.what;
+        EXPECT_EQ(ReadSavedHost(folder.Path()), std::nullopt) << c.what;
         EXPECT_FALSE(folder.Exists("d.cnf")) << c.what;
     }
     TempFolder none;
-    EXPECT_EQ(ReadSavedHost(none.path()), std::nullopt);
+    EXPECT_EQ(ReadSavedHost(none.Path()), std::nullopt);
 }
 
 TEST(SavedHost, ReadingRules) {

@@ -94,13 +94,11 @@ TEST(Accounts, DeletedMessagesStayDeleted) {
 }
 
 TEST(Accounts, StateSurvivesARestart) {
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("ludora-server-restart-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
+    ludora::test::TempFolder folder;
     std::string database = (folder / "state.sqlite").string();
     std::string balance, betLine, matchCount;
     {
-        TestService s(database, folder.string());
+        TestService s(database, folder.Path().string());
         ASSERT_TRUE(s.started()) << s.error();
         Reply board = s.Query("DATA_QUERY", 4027, "", "", {"7", "0", "0"});
         auto odd = board.Record(2);
@@ -115,14 +113,13 @@ TEST(Accounts, StateSurvivesARestart) {
         matchCount = s.Query("DATA_QUERY", 4027, "", "", {"-1", "0", "0"}).fields[1];
     }
     {
-        TestService s(database, folder.string());
+        TestService s(database, folder.Path().string());
         ASSERT_TRUE(s.started()) << s.error();
         EXPECT_EQ(s.Demo("DATA_QUERY", 4012, {"V", "M"}).fields[4], balance);
         EXPECT_EQ(s.Demo("DATA_QUERY", 4054, {}).lines.at(1), betLine);
         EXPECT_NE(betLine.find("|42.00|"), std::string::npos);
         EXPECT_EQ(s.Query("DATA_QUERY", 4027, "", "", {"-1", "0", "0"}).fields[1], matchCount);
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Accounts, TheSameSeedAndClockGiveTheSameWorld) {

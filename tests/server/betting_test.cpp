@@ -330,6 +330,114 @@ TEST_F(BettingTest, AMarketAllowsThreeOpenMarketsPerUserMatchAndKind) {
     EXPECT_LE(accepted, 3);
 }
 
+TEST_F(BettingTest, SettlingABankersMarketPaysTheTakerAndReturnsTheRestToTheBanker) {
+    auto enrol = [&](const std::string& user, const std::string& nick) {
+        std::vector<std::string> p(23);
+        p[0] = user;
+        p[1] = "pass1234";
+        p[2] = nick;
+        p[3] = user + "@mail.example.com";
+        p[4] = "1111";
+        p[6] = "13612345678";
+        p[9] = RegistrationSignature(user, "pass1234");
+        EXPECT_EQ(m_service.Query("DATA_UPDATE", 2022, "", "", p).fields[0], "1");
+    };
+    enrol("new_banker", "NewBanker");
+    enrol("new_taker", "NewTaker");
+    auto as = [&](const std::string& user, const char* group, int subject,
+                  std::vector<std::string> params) {
+        return m_service.Query(group, subject, user, "pass1234", params);
+    };
+    auto money = [&](const std::string& user, std::size_t field) {
+        return Cents(as(user, "DATA_QUERY", 4012, {"V", "M"}).fields.at(field));
+    };
+
+    std::string openId = m_service.Query("DATA_QUERY", 4016, "", "", {"1"}).Record(1)[0];
+    Reply outcomes = m_service.Query("DATA_QUERY", 4032, "", "", {openId});
+    auto win = outcomes.Record(1);  // home win
+    ASSERT_EQ(win[1], "1");
+    char code[16];
+    std::snprintf(code, sizeof code, "%07ld", std::lround(std::stod(win[2]) * 1000));
+    ASSERT_EQ(
+        as("new_banker", "DATA_TRANS", 3008, {openId, "1", "500", Pad(win[0]), code}).fields[0],
+        "1");
+    EXPECT_EQ(money("new_banker", 4), 50000);
+    EXPECT_EQ(money("new_banker", 3), 50000);
+
+    Reply board = m_service.Query("DATA_QUERY", 4017, "", "", {"1"});
+    std::string offer;
+    for (std::size_t i = 1; i < board.lines.size(); ++i) {
+        auto f = board.Record(i);
+        if (f.size() >= 10 && f[8] == "NewBanker")
+            offer = f[3];
+    }
+    ASSERT_FALSE(offer.empty());
+    ASSERT_EQ(as("new_taker", "DATA_TRANS", 3009, {offer, "100"}).fields[0], "1");
+    EXPECT_EQ(money("new_taker", 4), 90000);
+    ASSERT_EQ(as("new_taker", "DATA_QUERY", 4018, {}).lines.size(), 2u);
+
+    PlayOut(openId.substr(0, openId.size() - 1));
+    std::int64_t now = m_service.server().GetClock().Now();
+    Reply taken = as("new_taker", "DATA_QUERY", 4019, {DayStart(now - 86400), DayEnd(now)});
+    ASSERT_EQ(taken.lines.size(), 2u);
+    long payout = Cents(taken.Record(1)[10]);
+    EXPECT_EQ(Cents(taken.Record(1)[11]), payout - 10000);
+    EXPECT_EQ(money("new_taker", 4), 90000 + payout);
+
+    Reply opened = as("new_banker", "DATA_QUERY", 4021, {DayStart(now - 86400), DayEnd(now)});
+    ASSERT_EQ(opened.lines.size(), 3u);
+    EXPECT_EQ(Cents(opened.Record(1)[8]), 10000 - payout);  // the banker's income
+    EXPECT_EQ(Cents(opened.Record(2)[5]), 10000 - payout);
+    EXPECT_EQ(money("new_banker", 4), 100000 + 10000 - payout);
+    EXPECT_EQ(money("new_banker", 3), 0);
+    EXPECT_EQ(as("new_banker", "DATA_QUERY", 4020, {}).lines.size(), 1u);
+}
+
+TEST_F(BettingTest, ParlaySettlesWhenItsLastLegDoesAndPaysEveryCombination) {
+    std::vector<std::string> p(23);
+    p[0] = "parlay_fan";
+    p[1] = "pass1234";
+    p[2] = "ParlayFan";
+    p[3] = "fan@mail.example.com";
+    p[4] = "1111";
+    p[6] = "13712345678";
+    p[9] = RegistrationSignature("parlay_fan", "pass1234");
+    ASSERT_EQ(m_service.Query("DATA_UPDATE", 2022, "", "", p).fields[0], "1");
+    auto as = [&](const char* group, int subject, std::vector<std::string> params) {
+        return m_service.Query(group, subject, "parlay_fan", "pass1234", params);
+    };
+    // Home wins of two matches: 二串三, ten a bet.
+    Reply board = m_service.Query("DATA_QUERY", 4027, "", "", {"1", "0", "0"});
+    ASSERT_GE(board.lines.size(), 15u);
+    auto a = board.Record(2), b = board.Record(9);
+    ASSERT_EQ(a[4], "1");
+    ASSERT_EQ(b[4], "1");
+    ASSERT_EQ(
+        as("DATA_TRANS", 3010,
+           {"2", Pad(a[3]) + Pad(b[3]), Code(a[5]) + Code(b[5]), "1", "00000003", "000010", "0"})
+            .fields[0],
+        "1");
+    long oa = std::lround(std::stod(a[5]) * 1000), ob = std::lround(std::stod(b[5]) * 1000);
+    std::int64_t now = FixedNow();
+    auto settle = [&](const std::string& match, int home, int away) {
+        m_service.server().WithState([&](Store&, Book& book) {
+            book.SettleMatch(std::stoll(match), std::make_pair(home, away), now);
+            return 0;
+        });
+    };
+    settle(a[0], 2, 0);
+    EXPECT_EQ(as("DATA_QUERY", 4029, {}).lines.size(), 4u);  // still waiting for its second leg
+    settle(b[0], 1, 0);
+    Reply settled = as("DATA_QUERY", 4030, {DayStart(now), DayEnd(now)});
+    ASSERT_EQ(settled.lines.size(), 4u);
+    long singles = 1000 * (1000 + oa) / 1000 + 1000 * (1000 + ob) / 1000;
+    long both = static_cast<long>(1000.0L * (1000 + oa) / 1000.0L * (1000 + ob) / 1000.0L);
+    EXPECT_EQ(Cents(settled.Record(1)[6]), singles + both);
+    EXPECT_EQ(Cents(settled.Record(1)[7]), singles + both - 3000);
+    EXPECT_EQ(settled.Record(2)[11], "2:0");
+    EXPECT_EQ(Cents(as("DATA_QUERY", 4012, {"V", "M"}).fields[4]), 100000 - 3000 + singles + both);
+}
+
 // Settlement of one leg, from the side that was bet on.
 TEST(SettlementRules, LinesQuarterLinesAndSelections) {
     struct Case {

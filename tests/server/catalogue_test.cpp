@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "net/protocol.h"
+#include "net/request_catalogue.h"
 #include "test_service.h"
 
 namespace ludora::demo::testing {
@@ -23,38 +25,35 @@ protected:
 };
 TestService* CatalogueTest::s_service = nullptr;
 
-// One-line reply: status "1" and at least `need` fields.
+// The client's own readers decide: a one-line reply with at least `need` fields.
 ::testing::AssertionResult OneLine(const Reply& r, std::size_t need) {
     if (r.status != 200)
         return ::testing::AssertionFailure() << "HTTP " << r.status;
-    if (r.text.empty())
-        return ::testing::AssertionFailure() << "empty reply";
-    if (r.fields[0] != "1")
-        return ::testing::AssertionFailure() << "refused: " << r.text;
-    if (r.fields.size() < need) {
-        return ::testing::AssertionFailure() << r.fields.size() << " fields: " << r.text;
+    std::u16string text = GbkToUtf16(r.body);
+    if (text.find(kReplacementChar) != std::u16string::npos) {
+        return ::testing::AssertionFailure() << "invalid GBK";
     }
-    if (r.text.find("\uFFFD") != std::string::npos)
-        return ::testing::AssertionFailure() << "bad GBK";
+    LineReply reply = ReadLineReply(text, need);
+    if (!reply.ok)
+        return ::testing::AssertionFailure() << Utf16ToUtf8(reply.failure) << ": " << r.text;
     return ::testing::AssertionSuccess();
 }
 
-// List reply with at least one record, every record at least `need` fields.
+// A list reply with at least one record, every record at least `need` fields.
 ::testing::AssertionResult List(const Reply& r, std::size_t need) {
     if (r.status != 200)
         return ::testing::AssertionFailure() << "HTTP " << r.status;
-    if (r.text.rfind("1|", 0) != 0)
-        return ::testing::AssertionFailure() << "refused: " << r.text.substr(0, 200);
-    if (r.lines.size() < 2)
-        return ::testing::AssertionFailure() << "no records";
-    for (std::size_t i = 1; i < r.lines.size(); ++i) {
-        if (r.Record(i).size() < need) {
-            return ::testing::AssertionFailure()
-                   << "line " << i << " has " << r.Record(i).size() << " fields: " << r.lines[i];
-        }
+    std::u16string text = GbkToUtf16(r.body);
+    if (text.find(kReplacementChar) != std::u16string::npos) {
+        return ::testing::AssertionFailure() << "invalid GBK";
     }
-    if (r.text.find("\uFFFD") != std::string::npos)
-        return ::testing::AssertionFailure() << "bad GBK";
+    ListReplyRules rules;
+    rules.neededFields = need;
+    ListReply reply = ReadListReply(text, rules);
+    if (!reply.ok) {
+        return ::testing::AssertionFailure()
+               << Utf16ToUtf8(reply.failure) << ": " << r.text.substr(0, 300);
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -212,103 +211,102 @@ TEST_F(CatalogueTest, EveryRequestOfTheCatalogueIsAnswered) {
     EXPECT_EQ(scoreOdds.lines.size(), 27u);
     EXPECT_EQ(scoreOdds.Record(1)[0], scoreMatch);
 
+    // The requests are built by the client's own catalogue, so the service is checked against
+    // the layout and encoding the client really sends.
+    const Credentials demo{u"demo", u"demo123"};
+    const Credentials guest{};
+    auto get = [&](const std::u16string& target) { return s.Get(Utf16ToAscii(target)); };
+    auto u = [](const std::string& text) { return Utf8ToUtf16(text); };
+    std::u16string fromStamp = u(from), toStamp = u(to);
+
     std::vector<Case> cases = {
         {1002,
          [&] {
-             auto r = s.Query("DATA_ACQUIRE", 1002, "", "", {});
+             auto r = get(ServerProbeRequest());
              return r.text.rfind("1|", 0) == 0 ? ::testing::AssertionSuccess()
                                                : ::testing::AssertionFailure() << r.text;
          }},
-        {1001, [&] { return OneLine(s.Query("DATA_ACQUIRE", 1001, "", "", {}), 3); }},
-        {3001,
+        {1001, [&] { return OneLine(get(HeartbeatRequest()), 3); }},
+        {3001, [&] { return OneLine(get(LoginRequest(demo, u"0", u"00-11-22-33-44-55")), 13); }},
+        {4012, [&] { return OneLine(get(UserInfoRequest(demo, u"0", u"00-11-22-33-44-55")), 6); }},
+        {4027, [&] { return List(get(MarketListRequest(guest, 0)), 9); }},
+        {5001, [&] { return List(get(OutrightBoardRequest(guest)), 9); }},
+        {5002, [&] { return List(get(OutrightOddsRequest(guest, u(pad(market)))), 9); }},
+        {4028, [&] { return List(get(CorrectScoreOddsRequest(guest, u(pad(scoreMatch)))), 6); }},
+        {4017, [&] { return List(get(PeerBoardInitialRequest(guest)), 6); }},
+        {4016, [&] { return List(get(OpenMarketMatchesRequest(demo, 3)), 7); }},
+        {4032, [&] { return List(get(OpenMarketOutcomesRequest(demo, u(openId))), 3); }},
+        {4054,
          [&] {
-             return OneLine(s.Demo("DATA_TRANS", 3001, {"V1", "M1"}), 13);
+             return List(get(BetRecordListRequest(demo, BetRecordList::kUnsettledSingle)), 17);
          }},
-        {4012,
-         [&] {
-             return OneLine(s.Demo("DATA_QUERY", 4012, {"V1", "M1"}), 6);
-         }},
-        {4027, [&] { return List(board, 9); }},
-        {5001, [&] { return List(outrights, 9); }},
-        {5002,
-         [&] {
-             return List(s.Query("DATA_QUERY", 5002, "", "", {"1", pad(market), "0", "0"}), 9);
-         }},
-        {4028, [&] { return List(scoreOdds, 6); }},
-        {4017, [&] { return List(peer, 6); }},
-        {4016, [&] { return List(open, 7); }},
-        {4032, [&] { return List(outcomes, 3); }},
-        {4054, [&] { return List(s.Demo("DATA_QUERY", 4054, {}), 17); }},
         {4015,
          [&] {
-             return List(s.Demo("DATA_QUERY", 4015, {from, to}), 20);
+             return List(
+                 get(BetRecordListRequest(demo, BetRecordList::kSettledSingle, fromStamp, toStamp)),
+                 20);
          }},
-        {4029, [&] { return List(s.Demo("DATA_QUERY", 4029, {}), 6); }},
+        {4029,
+         [&] { return List(get(BetRecordListRequest(demo, BetRecordList::kUnsettledParlay)), 6); }},
         {4030,
          [&] {
-             return List(s.Demo("DATA_QUERY", 4030, {from, to}), 9);
+             return List(
+                 get(BetRecordListRequest(demo, BetRecordList::kSettledParlay, fromStamp, toStamp)),
+                 9);
          }},
-        {4050, [&] { return List(s.Demo("DATA_QUERY", 4050, {}), 6); }},
+        {4050,
+         [&] {
+             return List(get(BetRecordListRequest(demo, BetRecordList::kUnsettledOutright)), 6);
+         }},
         {4051,
          [&] {
-             return List(s.Demo("DATA_QUERY", 4051, {from, to}), 9);
+             return List(get(BetRecordListRequest(demo, BetRecordList::kSettledOutright, fromStamp,
+                                                  toStamp)),
+                         9);
          }},
-        {4018, [&] { return List(s.Demo("DATA_QUERY", 4018, {}), 10); }},
+        {4018,
+         [&] { return List(get(BetRecordListRequest(demo, BetRecordList::kUnsettledPeer)), 10); }},
         {4019,
          [&] {
-             return List(s.Demo("DATA_QUERY", 4019, {from, to}), 14);
+             return List(
+                 get(BetRecordListRequest(demo, BetRecordList::kSettledPeer, fromStamp, toStamp)),
+                 14);
          }},
-        {4020, [&] { return List(s.Demo("DATA_QUERY", 4020, {}), 4); }},
+        {4020,
+         [&] { return List(get(BetRecordListRequest(demo, BetRecordList::kUnsettledOpened)), 4); }},
         {4021,
          [&] {
-             return List(s.Demo("DATA_QUERY", 4021, {from, to}), 7);
+             return List(
+                 get(BetRecordListRequest(demo, BetRecordList::kSettledOpened, fromStamp, toStamp)),
+                 7);
          }},
-        {4011,
-         [&] {
-             return List(s.Demo("DATA_QUERY", 4011, {from, to, "0"}), 5);
-         }},
-        {4025,
-         [&] {
-             return List(s.Demo("DATA_QUERY", 4025, {from, to}), 9);
-         }},
+        {4011, [&] { return List(get(AccountRecordsRequest(demo, fromStamp, toStamp)), 5); }},
+        {4025, [&] { return List(get(MatchResultsRequest(demo, fromStamp, toStamp)), 9); }},
         {4040,
          [&] {
-             return List(s.Demo("DATA_QUERY", 4040, {DayStart(now - 20 * 86400), to}), 10);
+             return List(get(OutrightResultsRequest(demo, u(DayStart(now - 20 * 86400)), toStamp)),
+                         10);
          }},
-        {4022,
-         [&] {
-             return List(s.Demo("DATA_QUERY", 4022, {match, "0"}), 4);
-         }},
-        {4023,
-         [&] {
-             return List(s.Demo("DATA_QUERY", 4023, {match, "1"}), 9);
-         }},
-        {4024,
-         [&] {
-             return List(s.Demo("DATA_QUERY", 4024, {match, "0"}), 8);
-         }},
-        {4026, [&] { return List(s.Demo("DATA_QUERY", 4026, {match}), 10); }},
-        {4061, [&] { return OneLine(s.Demo("DATA_QUERY", 4061, {}), 3); }},
-        {4002, [&] { return List(messages, 4); }},
-        {2002, [&] { return OneLine(s.Demo("DATA_UPDATE", 2002, {messages.Record(1)[0]}), 2); }},
+        {4022, [&] { return List(get(OddsHistoryRequest(demo, u(match), u"0")), 4); }},
+        {4023, [&] { return List(get(RecentSixRequest(demo, u(match), true)), 9); }},
+        {4024, [&] { return List(get(RecentThreeRequest(demo, u(match), false)), 8); }},
+        {4026, [&] { return List(get(MatchHistoryRequest(demo, u(match))), 10); }},
+        {4061, [&] { return OneLine(get(InPlaySignatureRequest(demo)), 3); }},
+        {4002, [&] { return List(get(MessageListRequest(demo)), 4); }},
+        {2002,
+         [&] { return OneLine(get(DeleteMessageRequest(demo, u(messages.Record(1)[0]))), 2); }},
         {3010,
          [&] {
-             return OneLine(s.Demo("DATA_TRANS", 3010,
-                                   {"1", pad(item), code(odds), "1", "00000001", "000100", "0"}),
-                            2);
+             return OneLine(get(SingleBetRequest(demo, u(pad(item)), u(code(odds)), u"000100")), 2);
          }},
         {3050,
          [&] {
              Reply items = s.Query("DATA_QUERY", 5002, "", "", {"1", pad(market), "0", "0"});
-             return OneLine(s.Demo("DATA_TRANS", 3050,
-                                   {"1", pad(items.Record(1)[2]), code(items.Record(1)[4]), "1",
-                                    "00000001", "000050", "0"}),
+             return OneLine(get(OutrightBetRequest(demo, u(pad(items.Record(1)[2])),
+                                                   u(code(items.Record(1)[4])), u"000050")),
                             2);
          }},
-        {3009,
-         [&] {
-             return OneLine(s.Demo("DATA_TRANS", 3009, {peerOffer, "10"}), 2);
-         }},
+        {3009, [&] { return OneLine(get(TakeOfferRequest(demo, u(peerOffer), 10)), 2); }},
         {3008,
          [&] {
              std::string ids, codes;
@@ -317,8 +315,8 @@ TEST_F(CatalogueTest, EveryRequestOfTheCatalogueIsAnswered) {
                  codes += code(outcomes.Record(i)[2]).substr(1);
              }
              return OneLine(
-                 s.Demo("DATA_TRANS", 3008,
-                        {openId, std::to_string(outcomes.lines.size() - 1), "500", ids, codes}),
+                 get(OpenMarketRequest(demo, u(openId), static_cast<int>(outcomes.lines.size() - 1),
+                                       500, u(ids), u(codes))),
                  2);
          }},
         {2014,
@@ -327,45 +325,36 @@ TEST_F(CatalogueTest, EveryRequestOfTheCatalogueIsAnswered) {
              for (std::size_t i = 1; i < mine.lines.size(); ++i) {
                  auto f = mine.Record(i);
                  if (f.size() >= 8 && f[2] == openId.substr(0, openId.size() - 1)) {
-                     return OneLine(s.Query("DATA_UPDATE", 2014, kDemoUser, kDemoPassword, {f[0]},
-                                            "/BetEngine/ZOReroro220.dll"),
-                                    2);
+                     return OneLine(get(WithdrawMarketRequest(demo, u(f[0]))), 2);
                  }
              }
              return ::testing::AssertionFailure() << "the market just opened is not listed";
          }},
-        {2020,
-         [&] {
-             return OneLine(s.Query("DATA_UPDATE", 2020, "", "", {"newcomer", "0"}), 2);
-         }},
-        {2021,
-         [&] {
-             return OneLine(s.Query("DATA_UPDATE", 2021, "", "", {"NewNick", "0"}), 2);
-         }},
+        {2020, [&] { return OneLine(get(CheckUserNameRequest(u"newcomer")), 2); }},
+        {2021, [&] { return OneLine(get(CheckNicknameRequest(u"NewNick")), 2); }},
         {2022,
          [&] {
-             std::vector<std::string> p(23);
-             p[0] = "newcomer";
-             p[1] = "secret1";
-             p[2] = "NewNick";
-             p[3] = "n.c+x@mail.example.com";
-             p[4] = "1234";
-             p[6] = "13912345678";
-             p[9] = RegistrationSignature("newcomer", "secret1");
-             p[22] = "V1";
-             return OneLine(s.Query("DATA_UPDATE", 2022, "", "", p), 2);
+             Registration r;
+             r.userName = u"newcomer";
+             r.loginPassword =
+                 u"密码|&%1";  // four bytes of Chinese and the characters a query breaks on
+             r.nickname = u"NewNick";
+             r.email = u"n.c+x@mail.example.com";
+             r.withdrawalPassword = u"1234";
+             r.mobile = u"13912345678";
+             r.signature = u(RegistrationSignature("newcomer", Utf8ToGbk("密码|&%1")));
+             r.vendorCode = u"0";
+             return OneLine(get(RegisterRequest(r)), 2);
          }},
-        {2016, [&] { return OneLine(s.Query("DATA_UPDATE", 2016, "newcomer", "", {}), 2); }},
+        {2016, [&] { return OneLine(get(PasswordResetRequest(u"newcomer")), 2); }},
         {2004,
          [&] {
-             std::vector<std::string> p(20);
-             p[0] = "1234";
-             p[1] = "secret2";
-             p[2] = "4321";
-             p[3] = "n@mail.example.com";
-             return OneLine(s.Query("DATA_UPDATE", 2004, "newcomer", "secret1", p,
-                                    "/BetEngine/ZOReroro220.dll"),
-                            2);
+             AccountChange c;
+             c.withdrawalPassword = u"1234";
+             c.newLoginPassword = u"secret2";
+             c.newWithdrawalPassword = u"4321";
+             c.email = u"n@mail.example.com";
+             return OneLine(get(ChangeAccountRequest(Credentials{u"newcomer", u"密码|&%1"}, c)), 2);
          }},
     };
     std::set<int> covered;

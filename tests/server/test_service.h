@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "server/demo_server.h"
 #include "server/wire.h"
+#include "temp_folder.h"
 
 namespace ludora::demo::testing {
 
@@ -49,9 +50,8 @@ public:
     // With an empty folder, a temporary one that lives as long as the object.
     explicit TestService(std::string database = ":memory:", std::string folder = "") {
         if (folder.empty()) {
-            m_ownFolder = std::filesystem::temp_directory_path() /
-                          ("ludora-server-test-" + std::to_string(getpid()) + "-" + NextAddress());
-            folder = m_ownFolder.string();
+            m_ownFolder = std::make_unique<ludora::test::TempFolder>();
+            folder = m_ownFolder->Path().string();
         }
         ServerOptions options;
         options.address = NextAddress();
@@ -67,13 +67,7 @@ public:
         m_started = m_server->Start(error);
         m_error = error;
     }
-    ~TestService() {
-        m_server.reset();
-        if (!m_ownFolder.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_ownFolder, ec);
-        }
-    }
+    ~TestService() { m_server.reset(); }
 
     bool started() const { return m_started; }
     const std::string& error() const { return m_error; }
@@ -156,7 +150,7 @@ private:
         return r;
     }
 
-    std::filesystem::path m_ownFolder;
+    std::unique_ptr<ludora::test::TempFolder> m_ownFolder;
     std::string m_address;
     std::unique_ptr<DemoServer> m_server;
     bool m_started = false;

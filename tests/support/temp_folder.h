@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,10 @@ class TempFolder {
 public:
     TempFolder() {
         std::string templ = (std::filesystem::temp_directory_path() / "ludora-XXXXXX").string();
-        if (::mkdtemp(templ.data()) != nullptr) {
-            m_path = templ;
+        if (::mkdtemp(templ.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
         }
+        m_path = templ;
     }
     ~TempFolder() {
         std::error_code ignored;
@@ -25,7 +27,7 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& path() const { return m_path; }
+    const std::filesystem::path& Path() const { return m_path; }
 
     void Write(std::string_view name, std::string_view bytes) const {
         std::ofstream(m_path / name, std::ios::binary)

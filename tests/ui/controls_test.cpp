@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTextBrowser>
 
 #include "support/ui/modal_driver.h"
 #include "test_window.h"
@@ -274,10 +275,11 @@ TEST_F(Controls, DatePickerKeepsACalendarDate) {
 
 TEST_F(Controls, TabLayoutShowsOnePage) {
     auto w = Open(
-        u"<TabLayout name=\"tab\"><Control name=\"p0\"/><Control name=\"p1\"/>"
-        u"<Control name=\"p2\"/></TabLayout>");
+        u"<TabLayout name=\"tab\" selectedid=\"1\"><Control name=\"p0\"/>"
+        u"<Control name=\"p1\"/><Control name=\"p2\"/></TabLayout>");
     auto* tab = w->Find<CTabLayoutUI>(u"tab");
-    EXPECT_EQ(tab->GetCurSel(), 0);
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_FALSE(w->PM().FindControl(u"p0")->IsVisible());
     EXPECT_TRUE(tab->SelectItem(2));
     EXPECT_FALSE(w->PM().FindControl(u"p0")->IsVisible());
     EXPECT_TRUE(w->PM().FindControl(u"p2")->IsVisible());
@@ -290,7 +292,8 @@ TEST_F(Controls, TreeNodesNestExpandAndSelect) {
     auto* tree = w->Find<CTreeViewUI>(u"treeViewWSP");
     auto* kind = new CTreeNodeUI;
     kind->SetItemText(u"胜平负盘");
-    kind->SetAttribute(u"itemattr", u"valign=\"center\"");
+    kind->SetAttribute(u"itemattr", u"valign=&quot;center&quot; textcolor='#FF12355B'");
+    EXPECT_EQ(kind->GetItemButton()->GetTextColor(), 0xFF12355Bu);
     tree->Add(kind);
     auto* event = new CTreeNodeUI;
     event->SetItemText(u"2026-12-12 英超");
@@ -503,6 +506,32 @@ TEST_F(Controls, RollTextScrollsUntilStopped) {
     testing::RunEventsFor(30);
     EXPECT_EQ(roll->GetOffset(), at);
     EXPECT_EQ(roll->GetTextPadding().top, 10);
+}
+
+TEST_F(Controls, BrowserOpensLocalPagesWrittenWithBackslashes) {
+    QString dir = QDir::tempPath() + QStringLiteral("/ludora-ui-www");
+    QDir().mkpath(dir + QStringLiteral("/www"));
+    {
+        QFile f(dir + QStringLiteral("/www/Q2.html"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(
+            "<html><body><p>\xE6\x8A\x95\xE6\xB3\xA8\xE8\xA7\x84\xE5\x88\x99</p></body></html>");
+    }
+    auto w = Open(u"<VerticalLayout><WebBrowser name=\"web\"/></VerticalLayout>");
+    auto* web = w->Find<CWebBrowserUI>(u"web");
+    std::vector<std::u16string> fetched;
+    CWebBrowserUI::SetPageLoader(
+        [&](HWND, CWebBrowserUI*, const std::u16string& url) { fetched.push_back(url); });
+    // As the program forms it: "file:///%s\\www\\%s" with the current directory.
+    web->Navigate2(u"file:///" + Us(dir) + u"\\www\\Q2.html");
+    auto* native = qobject_cast<QTextBrowser*>(web->GetNative()->widget.data());
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->toPlainText(), QStringLiteral("投注规则"));
+    web->Navigate2(u"https://example.com/rules");
+    EXPECT_EQ(fetched, std::vector<std::u16string>{u"https://example.com/rules"});
+    EXPECT_EQ(web->GetUrl(), u"https://example.com/rules");
+    CWebBrowserUI::SetPageLoader(nullptr);
+    QDir(dir).removeRecursively();
 }
 
 TEST(Markup, LineBreaksAndColoursMeasureAsText) {

@@ -1,23 +1,15 @@
-// A temporary folder that is removed with everything in it when the test ends.
+// Temporary folders for the server-access tests, and a scoped change of the current directory
+// (the program keeps its files there).
 #pragma once
 
 #include <filesystem>
 
+#include "temp_folder.h"
+
 namespace ludora::test {
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
+using TempDir = TempFolder;
 
-private:
-    std::filesystem::path m_path;
-};
-
-// Makes a folder the current directory for one scope (the program keeps its files there).
 class ScopedCurrentDir {
 public:
     explicit ScopedCurrentDir(const std::filesystem::path& dir);

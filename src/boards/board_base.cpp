@@ -1,0 +1,295 @@
+#include "boards/board_base.h"
+
+#include <algorithm>
+#include <ctime>
+#include <utility>
+
+#include "base/text.h"
+#include "betentry/select_events_dlg.h"
+#include "boards/board_net.h"
+#include "boards/single_bet_dlg.h"
+#include "net/http_task.h"
+#include "net/protocol.h"
+#include "net/user_context.h"
+#include "ui/dialog_builder.h"
+#include "ui/list.h"
+#include "ui/message_box.h"
+#include "ui/window.h"
+
+namespace ludora {
+
+namespace {
+
+constexpr std::u16string_view kPromptCaption = u"提示";
+constexpr std::u16string_view kNetworkCaption = u"网络连接失败";
+
+// Every control below `c` that reacts to clicks gets the row's tag.
+void TagButtons(CControlUI* c, UINT_PTR tag) {
+    if (c->GetInterface(u"Button") != nullptr) {
+        c->SetTag(tag);
+    }
+    const int n = c->GetChildCount();
+    for (int i = 0; i < n; ++i) {
+        TagButtons(c->GetChildAt(i), tag);
+    }
+}
+
+CControlUI* FindIn(CControlUI* root, std::u16string_view name) {
+    if (root->GetName() == name) {
+        return root;
+    }
+    if (auto* container = dynamic_cast<CContainerUI*>(root)) {
+        return container->FindSubControl(name);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::u16string MatchOdds::Slot(int slot) const {
+    auto it = slots.find(slot);
+    return it == slots.end() ? std::u16string() : it->second;
+}
+
+CPKBase::CPKBase() = default;
+CPKBase::~CPKBase() = default;
+
+LRESULT CPKBase::HandleMessage(UINT, WPARAM, LPARAM, bool&) {
+    return 0;
+}
+
+LRESULT CPKBase::HandleTimer(WPARAM, LPARAM) {
+    return 0;
+}
+
+void CPKBase::Setup(HWND owner, CListUI* list, std::u16string requestPath) {
+    m_hOwner = owner;
+    m_pList = list;
+    m_requestPath = std::move(requestPath);
+}
+
+int CPKBase::Refresh(int throttled) {
+    if (m_busy != 0) {
+        return kWaitCancelled;
+    }
+    if (throttled != 0 && std::time(nullptr) - m_lastFetchTime < kRefreshInterval) {
+        return kWaitCancelled;
+    }
+    m_busy = 1;
+    m_sections.clear();
+    if (m_pList != nullptr) {
+        m_pList->RemoveAll();
+    }
+
+    HttpTask task(0, 0);
+    AimAtServer(task, m_hOwner, m_requestPath);
+    const int result = RunUnderWait(task);
+
+    if (result == kWaitCompleted) {
+        m_lastFetchTime = std::time(nullptr);
+        m_matched = 0;
+        m_allEvents.clear();
+        const std::u16string reply = task.ReplyText();
+        std::u16string error;
+        if (!ParseReply(reply, error)) {
+            m_sections.clear();
+            MessageBox(m_hOwner, error, kPromptCaption, MB_ICONEXCLAMATION);
+        } else {
+            if (m_matched == 0 && !m_selectedEvents.empty()) {
+                // The filter names only events this reply no longer holds: drop it rather
+                // than show an empty board, and let the main window relabel its button.
+                m_selectedEvents.clear();
+                m_allEvents.clear();
+                m_sections.clear();
+                ParseReply(reply, error);
+                PostMessage(m_hOwner, kMsgEventFilterChanged);
+            }
+            BuildList();
+        }
+    } else if (result == kWaitFailed) {
+        MessageBox(m_hOwner, task.ErrorText(), kNetworkCaption, MB_ICONERROR);
+    }
+    m_busy = 0;
+    return result;
+}
+
+void CPKBase::ShowEventFilter() {
+    if (m_allEvents.size() < 2) {
+        MessageBox(m_hOwner, u"赛事筛选仅在有两个或以上赛事时使用.", kPromptCaption, MB_OK);
+        return;
+    }
+    const std::size_t before = m_selectedEvents.size();
+    auto* dlg = new CSelectEventsDlg(m_allEvents, m_selectedEvents);
+    UINT code = IDCANCEL;
+    if (dlg->Create(m_hOwner, u"选择赛事", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) != nullptr) {
+        dlg->CenterWindow();
+        code = dlg->ShowModal();
+    }
+    delete dlg;
+    if (code == kEventsConfirmed && (before != 0 || !m_selectedEvents.empty())) {
+        PostMessage(m_hOwner, kMsgEventFilterChanged);
+        Refresh(0);
+    }
+}
+
+bool CPKBase::IsFilterActive() {
+    return !m_selectedEvents.empty();
+}
+
+bool CPKBase::OnExpandClick(TNotifyUI& msg) {
+    if (msg.sType != u"click" || msg.pSender == nullptr || msg.pSender->GetName() != u"btnExpand") {
+        return false;
+    }
+    CControlUI* button = msg.pSender;
+    const bool expand = button->GetUserData() != u"1";
+    button->SetUserData(expand ? u"1" : u"0");
+    button->SetBkImage(expand ? u"btn_minus.png" : u"btn_add.png");
+    const UINT_PTR tag = button->GetTag();
+    if (tag < static_cast<UINT_PTR>(kTagUnit) || m_pList == nullptr) {
+        return true;
+    }
+    const int header = static_cast<int>(tag % kTagUnit);
+    const int count = static_cast<int>(tag / kTagUnit);
+    for (int i = header + 1; i <= header + count; ++i) {
+        if (CControlUI* row = m_pList->GetItemAt(i)) {
+            row->SetVisible(expand);
+        }
+    }
+    return true;
+}
+
+void CPKBase::AddEventName(std::u16string_view name) {
+    if (std::find(m_allEvents.begin(), m_allEvents.end(), name) == m_allEvents.end()) {
+        m_allEvents.emplace_back(name);
+    }
+}
+
+bool CPKBase::IsEventSelected(std::u16string_view name) const {
+    return m_selectedEvents.empty() || std::find(m_selectedEvents.begin(), m_selectedEvents.end(),
+                                                 name) != m_selectedEvents.end();
+}
+
+bool CPKBase::CheckReply(std::u16string_view reply, std::vector<std::u16string_view>& lines,
+                         std::u16string& error) const {
+    lines.clear();
+    if (reply.size() < 2) {
+        error = kNoDataText;
+        return false;
+    }
+    if (reply.substr(0, 2) != u"1|") {
+        error = reply.substr(2);
+        return false;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = reply.find(u'\n', start);
+        if (end == std::u16string_view::npos) {
+            lines.push_back(reply.substr(start));
+            break;
+        }
+        lines.push_back(reply.substr(start, end - start));
+        start = end + 1;
+    }
+    if (lines.size() < 2) {
+        error = kNoRecordsText;
+        return false;
+    }
+    return true;
+}
+
+void CPKBase::FileMatch(std::u16string_view date, MatchOdds&& match) {
+    // Boards have tens of events at most; the last section is the usual hit.
+    for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
+        if (it->date == date && it->eventName == match.eventName) {
+            it->matches.push_back(std::move(match));
+            return;
+        }
+    }
+    EventSection section;
+    section.eventName = match.eventName;
+    section.date = std::u16string(date);
+    section.matches.push_back(std::move(match));
+    m_sections.push_back(std::move(section));
+}
+
+void CPKBase::BuildSections(std::u16string_view itemLayout, const RowFiller& fill) {
+    if (m_pList == nullptr) {
+        return;
+    }
+    m_pList->RemoveAll();
+    if (m_sections.empty()) {
+        MessageBox(m_hOwner, u"暂无赛事", kPromptCaption, MB_ICONINFORMATION);
+        return;
+    }
+    CPaintManagerUI* manager = m_pList->GetManager();
+    CDialogBuilder builder;
+    int running = 0;
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        const EventSection& section = m_sections[s];
+        CControlUI* header = builder.Create(u"UIListSection.xml", {}, nullptr, manager, nullptr);
+        if (header == nullptr) {
+            return;
+        }
+        m_pList->Add(header);
+        const int count = static_cast<int>(section.matches.size());
+        if (CControlUI* expand = FindIn(header, u"btnExpand")) {
+            expand->SetTag(static_cast<UINT_PTR>(count) * kTagUnit +
+                           static_cast<UINT_PTR>(running));
+        }
+        if (CControlUI* date = FindIn(header, u"lbleventTime")) {
+            date->SetText(section.date);
+        }
+        if (CControlUI* name = FindIn(header, u"lbleventName")) {
+            name->SetText(section.eventName);
+        }
+        for (int m = 0; m < count; ++m) {
+            CControlUI* row = builder.Create(itemLayout, {}, nullptr, manager, nullptr);
+            if (row == nullptr) {
+                return;
+            }
+            m_pList->Add(row);
+            fill(row, section.matches[static_cast<std::size_t>(m)]);
+            TagButtons(row, static_cast<UINT_PTR>(m) * kTagUnit + static_cast<UINT_PTR>(s));
+        }
+        running += count + 1;
+    }
+}
+
+const MatchOdds* CPKBase::MatchFromTag(CControlUI* control) const {
+    if (control == nullptr) {
+        return nullptr;
+    }
+    const UINT_PTR tag = control->GetTag();
+    const std::size_t section = tag % kTagUnit;
+    const std::size_t match = tag / kTagUnit;
+    if (section >= m_sections.size() || match >= m_sections[section].matches.size()) {
+        return nullptr;
+    }
+    return &m_sections[section].matches[match];
+}
+
+bool CPKBase::CheckLoggedIn() const {
+    if (UserContext::Get().IsGuest()) {
+        MessageBox(m_hOwner, u"游客模式无法进行投注,请登陆", kPromptCaption, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void CPKBase::OpenSingleBet(std::u16string_view betItemId, std::u16string_view netOdds,
+                            std::u16string_view displayedOdds, std::u16string_view choice,
+                            std::u16string_view matchText) const {
+    auto* dlg = new CSingleBetDlg;
+    if (dlg->Create(m_hOwner, u"投注", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) != nullptr) {
+        dlg->m_betItemId = betItemId;
+        dlg->m_netOdds = netOdds;
+        dlg->m_displayedOdds = displayedOdds;
+        dlg->m_choice = choice;
+        dlg->m_matchText = matchText;
+        dlg->CenterWindow();
+        dlg->ShowModal();
+    }
+    delete dlg;
+}
+
+}  // namespace ludora

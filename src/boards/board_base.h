@@ -1,0 +1,146 @@
+// The market board interface the main window holds every tab's board by: the fetch with its
+// two-minute throttle, event sections with expand and collapse, the event filter, and the
+// shape every bet click shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/ui_base.h"
+
+namespace ludora {
+
+class CListUI;
+
+// Posted to the owner window when the board's event filter changed (the main window
+// relabels its filter button from IsFilterActive).
+inline constexpr UINT kMsgEventFilterChanged = WM_APP + 0x83;
+// A throttled refresh fetches again only this long after the last completed fetch.
+inline constexpr std::int64_t kRefreshInterval = 120;
+// Row tags pack two indices: high part times this, plus the low part.
+inline constexpr int kTagUnit = 65536;
+
+// Slot number -> text. Per market side: the bet item id, the net odds, the displayed odds and
+// the handicap or line value; slot 0 is the bet kind code of the match's odds lines.
+//   1-4   handicap, home: handicap, bet item id, net odds, displayed odds
+//   5-8   handicap, away: the same
+//   9-11  win/draw/lose, home win: bet item id, displayed odds, net odds (displayed first!)
+//   12-14 draw, 15-17 home loses: as 9-11
+//   18-21 over: line, bet item id, net odds, displayed odds;  22-25 under: the same
+//   26-28 odd: bet item id, net odds, displayed odds;        29-31 even: the same
+using OddsSlots = std::map<int, std::u16string>;
+
+// One match of a board. Other windows address the fields by number: 0 matchId, 1 sportCode,
+// 2 eventName, 3 startTime, 4 startTimeAgain, 5 homeName, 6 awayName, 7 slots.
+struct MatchOdds {
+    std::u16string matchId;
+    std::u16string sportCode;  // "9" basketball, anything else football
+    std::u16string eventName;
+    std::u16string startTime;       // "%H:%M"
+    std::u16string startTimeAgain;  // the same text; kept because readers take it from here
+    std::u16string homeName;        // "(中)" appended on neutral ground by the handicap boards
+    std::u16string awayName;
+    OddsSlots slots;
+
+    // The text of a slot, empty when the slot is not filled.
+    std::u16string Slot(int slot) const;
+};
+
+// One event on one date: the same event on two dates makes two sections.
+struct EventSection {
+    std::u16string eventName;
+    std::u16string date;  // "%Y-%m-%d"
+    std::vector<MatchOdds> matches;
+};
+
+class CPKBase {
+public:
+    CPKBase();
+    virtual ~CPKBase();
+    CPKBase(const CPKBase&) = delete;
+    CPKBase& operator=(const CPKBase&) = delete;
+
+    // 1 while a fetch runs: timer ticks and clicks still arrive while the wait indicator
+    // pumps messages, and a second fetch must not start inside the first.
+    int m_busy = 0;
+    // The main window: owner of every message box and dialog of the board, receiver of
+    // kMsgEventFilterChanged.
+    HWND m_hOwner = nullptr;
+    // The tab's list, owned by the main window.
+    CListUI* m_pList = nullptr;
+    // Seconds since 1970 (UTC) at which the last fetch completed; 0 before the first.
+    std::int64_t m_lastFetchTime = 0;
+    // Server path of the market request, user name and password filled in
+    // (MarketListRequest of the request catalogue).
+    std::u16string m_requestPath;
+    // The matches of the last reply that passed the filters, in reply order.
+    std::vector<EventSection> m_sections;
+    // Every event name of the last reply (before the event filter), first appearance first.
+    std::vector<std::u16string> m_allEvents;
+    // The event filter: names to show; empty shows everything.
+    std::vector<std::u16string> m_selectedEvents;
+    // Set by a parse as soon as one match passes the event filter.
+    int m_matched = 0;
+
+    // Toolkit notifications forwarded by the main window ("click" it does not handle itself,
+    // "itemselect"). Every board passes them to OnExpandClick first.
+    virtual void Notify(TNotifyUI& msg) = 0;
+    // Window-message hooks: no board takes messages of its own; both answer 0.
+    virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    virtual LRESULT HandleTimer(WPARAM wParam, LPARAM lParam);
+    // Rebuilds the list from the sections.
+    virtual void BuildList() = 0;
+    // Turns a market list reply into sections; false with `error` filled when it cannot.
+    virtual bool ParseReply(std::u16string_view reply, std::u16string& error) = 0;
+    // Fetches and shows the market list. A throttled refresh (the periodic timer) does
+    // nothing within kRefreshInterval of the last completed fetch. Returns 6 when a fetch
+    // completed, 2 when none ran or it was cancelled, 7 when it failed.
+    virtual int Refresh(int throttled);
+    // Runs the event filter dialog over the events of the last reply.
+    virtual void ShowEventFilter();
+    // True while the event filter narrows the board.
+    virtual bool IsFilterActive();
+
+    // What the main window gives a board before its first use.
+    void Setup(HWND owner, CListUI* list, std::u16string requestPath);
+    bool HasSections() const { return !m_sections.empty(); }
+    std::int64_t GetLastFetchTime() const { return m_lastFetchTime; }
+
+protected:
+    // Section expand/collapse ("click" on "btnExpand"); true when it was one.
+    bool OnExpandClick(TNotifyUI& msg);
+    void AddEventName(std::u16string_view name);
+    bool IsEventSelected(std::u16string_view name) const;
+
+    // --- Pieces of the boards' parsers and bet clicks ---
+
+    // The common checks of a market list reply before any data line is read: on failure
+    // `error` holds the text to show. On success `lines` holds the reply split on "\n".
+    bool CheckReply(std::u16string_view reply, std::vector<std::u16string_view>& lines,
+                    std::u16string& error) const;
+    // Files a match under the section of its event and date (appended when new).
+    void FileMatch(std::u16string_view date, MatchOdds&& match);
+    // Fills the list: per section a header from "UIListSection.xml", then one row per match
+    // from `itemLayout`, filled by `fill`; every button of a row is tagged
+    // match index * 65536 + section index, each header's "btnExpand"
+    // match count * 65536 + the header's list index. No sections: "暂无赛事".
+    using RowFiller = std::function<void(CControlUI* row, const MatchOdds& match)>;
+    void BuildSections(std::u16string_view itemLayout, const RowFiller& fill);
+    // The match a row control's tag names, or nullptr when the tag points past the current
+    // sections (the list was rebuilt meanwhile).
+    const MatchOdds* MatchFromTag(CControlUI* control) const;
+    // False, after telling the user, when nobody is logged in.
+    bool CheckLoggedIn() const;
+    // Opens the single bet dialog for one selection (mode 3010) and waits for it.
+    void OpenSingleBet(std::u16string_view betItemId, std::u16string_view netOdds,
+                       std::u16string_view displayedOdds, std::u16string_view choice,
+                       std::u16string_view matchText) const;
+};
+
+}  // namespace ludora

@@ -1,0 +1,35 @@
+// The handicap board (让球盘 / 让分盘): one row per match with the handicap in words and the
+// odds of both sides; its buttons bet on either side or open the match's history and trend.
+#pragma once
+
+#include "boards/board_base.h"
+
+namespace ludora {
+
+// Sport filters of the boards that serve both sports.
+inline constexpr int kSportAll = -1;
+inline constexpr int kSportFootball = 1;
+inline constexpr int kSportBasketball = 9;
+
+class CPKRQP : public CPKBase {
+public:
+    // -1 keeps every match, 1 football only, 9 basketball only, anything else nothing.
+    int m_sportFilter = kSportAll;
+
+    void Notify(TNotifyUI& msg) override;
+    void BuildList() override;
+    // A handicap match is exactly three lines: the match line and two odds lines of kind
+    // "0". The home line (X) is the first odds line when its handicap code h has
+    // 0 < h <= 1000 or h < -1000, otherwise the second.
+    bool ParseReply(std::u16string_view reply, std::u16string& error) override;
+
+    // "主 对 客 的让球为 半球" (" 的让分为 " and points for basketball).
+    static std::u16string MatchText(const MatchOdds& match);
+    // The handicap of slot 1 in words, by the match's sport.
+    static std::u16string HandicapText(const MatchOdds& match);
+
+private:
+    bool KeepsSport(std::u16string_view sportCode) const;
+};
+
+}  // namespace ludora

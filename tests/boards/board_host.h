@@ -1,0 +1,86 @@
+// A window that hosts one board the way the main window does: a list with the board's
+// header, clicks and item selections forwarded to the board, its filter messages counted.
+#pragma once
+
+#include <string>
+
+#include "boards/board_base.h"
+#include "ui/paint_manager.h"
+#include "ui/window.h"
+
+namespace ludora::testing {
+
+inline void UseSkinFolder() {
+    CPaintManagerUI::SetResourcePath(u"" LUDORA_SKIN_DIR);
+}
+
+inline std::u16string HostLayout(std::u16string_view listName, std::u16string_view title) {
+    return u"<Window size=\"1000,640\"><VerticalLayout bkcolor=\"#FFF4F7FB\">"
+           u"<Label text=\"体育 LUDORA\" height=\"44\" style=\"caption\" font=\"8\"/>"
+           u"<HorizontalLayout height=\"32\" inset=\"12,0,12,0\" childvalign=\"vcenter\">"
+           u"<Label name=\"lblYourPosition\" text=\"您现在的位置:" +
+           std::u16string(title) +
+           u"\" font=\"2\" textcolor=\"#FF6B7785\"/>"
+           u"<Button name=\"btnEventsFilter\" text=\"赛事列表\" width=\"84\" height=\"24\" "
+           u"style=\"secondary\"/></HorizontalLayout>"
+           u"<List name=\"" +
+           std::u16string(listName) +
+           u"\" vscrollbar=\"true\" bkcolor=\"#FFFFFFFF\" bordercolor=\"#FFD3DBE5\" "
+           u"bordersize=\"1\" padding=\"12,0,12,12\">"
+           u"<ListHeader height=\"26\">"
+           u"<ListHeaderItem text=\"时间\" width=\"64\" align=\"center\"/>"
+           u"<ListHeaderItem text=\"主队\" width=\"190\"/>"
+           u"<ListHeaderItem text=\"主队赔率\" width=\"96\" align=\"center\"/>"
+           u"<ListHeaderItem text=\"让球\" width=\"110\" align=\"center\"/>"
+           u"<ListHeaderItem text=\"客队\" width=\"190\"/>"
+           u"<ListHeaderItem text=\"客队赔率\" width=\"96\" align=\"center\"/>"
+           u"<ListHeaderItem text=\"资料\" align=\"center\"/>"
+           u"</ListHeader></List></VerticalLayout></Window>";
+}
+
+class BoardHost : public WindowImplBase {
+public:
+    BoardHost(CPKBase& board, std::u16string listName, std::u16string title)
+        : m_board(board),
+          m_listName(std::move(listName)),
+          m_layout(HostLayout(m_listName, title)) {}
+
+    std::u16string GetSkinFile() override { return m_layout; }
+    LPCTSTR GetWindowClassName() const override { return u"CBoardHost"; }
+
+    // Creates the window and hands the board its owner and list.
+    bool Open(std::u16string requestPath) {
+        if (Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) == nullptr) {
+            return false;
+        }
+        auto* list = static_cast<CListUI*>(m_PaintManager.FindControl(m_listName));
+        m_board.Setup(GetHWND(), list, std::move(requestPath));
+        return list != nullptr;
+    }
+    CListUI* List() { return static_cast<CListUI*>(m_PaintManager.FindControl(m_listName)); }
+
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType == u"click" && msg.pSender != nullptr &&
+            msg.pSender->GetName() == u"btnEventsFilter") {
+            m_board.ShowEventFilter();
+        } else if (msg.sType == u"click" || msg.sType == u"itemselect") {
+            m_board.Notify(msg);
+        }
+        WindowImplBase::Notify(msg);
+    }
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, bool&) override {
+        if (uMsg == kMsgEventFilterChanged) {
+            ++filterMessages;
+        }
+        return 0;
+    }
+
+    int filterMessages = 0;
+
+private:
+    CPKBase& m_board;
+    std::u16string m_listName;
+    std::u16string m_layout;
+};
+
+}  // namespace ludora::testing
