@@ -1,10 +1,13 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 
 #include "access/net_wait.h"
 #include "app/platform.h"
 #include "base/text.h"
+#include "boards/handicap_board.h"
 #include "net/protocol.h"
 #include "net/request_catalogue.h"
 #include "net/server_discovery.h"
@@ -30,12 +33,27 @@ namespace {
 
 // Shown or hidden by "btnUserInfo" for the whole run, across main windows.
 bool g_userInfoToggle = true;
+std::function<std::int64_t()> g_clock;
+
+std::int64_t Now() {
+    return g_clock ? g_clock() : static_cast<std::int64_t>(std::time(nullptr));
+}
 std::atomic<std::int64_t> g_heartbeatIntervalMs{Heartbeat::kInterval.count()};
 
 constexpr std::u16string_view kFilterOn = u"已启用筛选";
 constexpr std::u16string_view kFilterOff = u"赛事列表";
 
 // Buttons of dialogs a guest cannot use.
+// Buttons that open dialogs of their own; never passed on to a board.
+constexpr std::u16string_view kDialogButtons[] = {
+    u"btnPrivateMessage", u"btnCustomService", u"btnBetRecords", u"btnMoneyRecords", u"btnEvents",
+    u"btnRegister",       u"btnRules",         u"btnPrivacy",    u"imgApp"};
+
+bool IsDialogButton(std::u16string_view name) {
+    return std::find(std::begin(kDialogButtons), std::end(kDialogButtons), name) !=
+           std::end(kDialogButtons);
+}
+
 constexpr std::u16string_view kMemberButtons[] = {u"btnPrivateMessage", u"btnCustomService",
                                                   u"btnBetRecords", u"btnMoneyRecords"};
 
@@ -62,11 +80,45 @@ std::u16string& LudoraDlg::InPlayAddress() {
     return address;
 }
 
+void LudoraDlg::SetClock(std::function<std::int64_t()> now) {
+    g_clock = std::move(now);
+}
+
+CPKBase* LudoraDlg::Board(int index) const {
+    return index >= 0 && index < kBoardCount ? m_boards[static_cast<std::size_t>(index)].get()
+                                             : nullptr;
+}
+
 void LudoraDlg::SetHeartbeatInterval(std::chrono::milliseconds interval) {
     g_heartbeatIntervalMs = interval.count();
 }
 
-LudoraDlg::LudoraDlg(UserContext& context) : m_context(context) {}
+LudoraDlg::LudoraDlg(UserContext& context) : m_context(context) {
+    // Football and basketball handicap share one board class, told apart by the sport.
+    auto football = std::make_unique<CPKRQP>();
+    football->m_sportFilter = kSportFootball;
+    m_boards[2] = std::move(football);
+    auto basketball = std::make_unique<CPKRQP>();
+    basketball->m_sportFilter = kSportBasketball;
+    m_boards[6] = std::move(basketball);
+}
+
+void LudoraDlg::SetUpBoards() {
+    // Page -> the list it shows and the bet kind of its market list request.
+    struct Wiring {
+        int page;
+        const char16_t* list;
+        int betKind;
+    };
+    static constexpr Wiring kWiring[] = {{2, u"listZQRQP", 0}, {6, u"listLQRQP", 0}};
+    const Credentials user{m_context.m_userName, m_context.m_password};
+    for (const Wiring& w : kWiring) {
+        if (CPKBase* board = Board(w.page)) {
+            board->Setup(GetHWND(), static_cast<CListUI*>(m_PaintManager.FindControl(w.list)),
+                         MarketListRequest(user, w.betKind));
+        }
+    }
+}
 
 LudoraDlg::~LudoraDlg() {
     // The beat thread posts to this window; it must be gone before the window is.
@@ -101,7 +153,7 @@ void LudoraDlg::OnWindowInit() {
                                     std::chrono::milliseconds(g_heartbeatIntervalMs.load()));
     m_heartbeat->Start(IdFromHwnd(GetHWND()));
     RefreshUserInfoLabel(true, false);
-    // The market boards take their pages here as they arrive; until then the pages stay empty.
+    SetUpBoards();
     SelectBoard(0);
     const SIZE screen = ScreenWorkArea();
     const SIZE minimum = m_PaintManager.GetMinInfo();
@@ -133,20 +185,26 @@ void LudoraDlg::SelectBoard(int index) {
         }
         position->SetText(text);
     }
-    // A board is refreshed here when BoardNeedsRefresh says so, once the boards exist.
+    if (CPKBase* board = Board(index);
+        board != nullptr &&
+        BoardNeedsRefresh(board->GetLastFetchTime(), board->HasSections(), Now())) {
+        board->Refresh(0);
+    }
     SetFilterButtonText();
     SetTimer(GetHWND(), kTimerRefresh, kRefreshIntervalMs);
 }
 
 void LudoraDlg::SetFilterButtonText() {
     if (CControlUI* filter = m_PaintManager.FindControl(u"btnEventsFilter")) {
-        // No board with an active filter exists yet.
-        filter->SetText(kFilterOff);
+        CPKBase* board = Board(m_current);
+        filter->SetText(board != nullptr && board->IsFilterActive() ? kFilterOn : kFilterOff);
     }
 }
 
-void LudoraDlg::RefreshCurrent(int) {
-    // The current board's Refresh, once the boards exist.
+void LudoraDlg::RefreshCurrent(int throttled) {
+    if (CPKBase* board = Board(m_current)) {
+        board->Refresh(throttled);
+    }
 }
 
 void LudoraDlg::RequestUserInfo() {
@@ -255,63 +313,75 @@ void LudoraDlg::Notify(TNotifyUI& msg) {
     if (msg.sType == u"windowinit") {
         OnWindowInit();
     } else if (msg.sType == u"click" && msg.pSender != nullptr) {
-        const std::u16string name = msg.pSender->GetName();
-        const bool guest = m_context.IsGuest();
-        int board = -1;
-        for (int i = 0; i < kBoardCount; ++i) {
-            if (name == kBoardPages[i].button) {
-                board = i;
-            }
+        OnClick(msg);
+    } else if (msg.sType == u"itemselect") {
+        if (CPKBase* board = Board(m_current)) {
+            board->Notify(msg);
         }
-        if (board >= 0) {
-            SelectBoard(board);
-        } else if (name == u"btnMainWeb") {
-            OpenWeb(u"");
-        } else if (name == u"btnFinacialCenter") {
-            OpenWeb(u"/FC/login.aspx");
-        } else if (name == u"btnPromotion") {
-            OpenWeb(u"/promotion/index.aspx");
-        } else if (name == u"btnNews") {
-            OpenWeb(u"/news");
-        } else if (name == u"btnPhoneWebSite") {
-            OpenWeb(u"/mobile.aspx");
-        } else if (name == u"btnSuperAccount") {
-            MessageBox(GetHWND(), u"此功能即将开放", u"提示", MB_OK);
-        } else if (name == u"btnLogin") {
-            if (guest) {
-                Close(kMainRelogin);
-            } else {
-                RefreshCurrent(0);
-                RequestUserInfo();
-            }
-        } else if (name == u"btnReload") {
-            if (guest) {
-                RefreshCurrent(0);
-                RequestUserInfo();
-            } else {
-                Close(kMainExit);
-            }
-        } else if (name == u"btnExit") {
-            Close(kMainExit);
-        } else if (name == u"btnZD") {
-            if (!guest) {
-                InPlay();
-            }
-        } else if (name == u"btnUserInfo") {
-            const bool wasOn = g_userInfoToggle;
-            g_userInfoToggle = !wasOn;
-            RefreshUserInfoLabel(!wasOn, true);
-        } else if (name == u"btnMarquee") {
-            CControlUI* roll = m_PaintManager.FindControl(u"rolltext");
-            std::u16string text = roll != nullptr ? roll->GetText() : std::u16string();
-            MessageBox(GetHWND(), text.empty() ? u"暂无数据" : text, u"提示",
-                       MB_OK | MB_ICONINFORMATION);
-        }
-        // The dialogs of the other buttons (messages, chat, records, results, registration,
-        // help pages, the app code) and the boards' own clicks and event filter are reached
-        // from here as they arrive.
     }
     WindowImplBase::Notify(msg);
+}
+
+void LudoraDlg::OnClick(TNotifyUI& msg) {
+    const std::u16string name = msg.pSender->GetName();
+    const bool guest = m_context.IsGuest();
+    for (int i = 0; i < kBoardCount; ++i) {
+        if (name == kBoardPages[i].button) {
+            SelectBoard(i);
+            return;
+        }
+    }
+    if (name == u"btnMainWeb") {
+        OpenWeb(u"");
+    } else if (name == u"btnFinacialCenter") {
+        OpenWeb(u"/FC/login.aspx");
+    } else if (name == u"btnPromotion") {
+        OpenWeb(u"/promotion/index.aspx");
+    } else if (name == u"btnNews") {
+        OpenWeb(u"/news");
+    } else if (name == u"btnPhoneWebSite") {
+        OpenWeb(u"/mobile.aspx");
+    } else if (name == u"btnSuperAccount") {
+        MessageBox(GetHWND(), u"此功能即将开放", u"提示", MB_OK);
+    } else if (name == u"btnLogin") {
+        if (guest) {
+            Close(kMainRelogin);
+        } else {
+            RefreshCurrent(0);
+            RequestUserInfo();
+        }
+    } else if (name == u"btnReload") {
+        if (guest) {
+            RefreshCurrent(0);
+            RequestUserInfo();
+        } else {
+            Close(kMainExit);
+        }
+    } else if (name == u"btnExit") {
+        Close(kMainExit);
+    } else if (name == u"btnZD") {
+        if (!guest) {
+            InPlay();
+        }
+    } else if (name == u"btnUserInfo") {
+        const bool wasOn = g_userInfoToggle;
+        g_userInfoToggle = !wasOn;
+        RefreshUserInfoLabel(!wasOn, true);
+    } else if (name == u"btnEventsFilter" || name == u"btnEventsFilter2") {
+        if (CPKBase* board = Board(m_current)) {
+            board->ShowEventFilter();
+        }
+    } else if (name == u"btnMarquee") {
+        CControlUI* roll = m_PaintManager.FindControl(u"rolltext");
+        std::u16string text = roll != nullptr ? roll->GetText() : std::u16string();
+        MessageBox(GetHWND(), text.empty() ? u"暂无数据" : text, u"提示",
+                   MB_OK | MB_ICONINFORMATION);
+    } else if (IsDialogButton(name)) {
+        // Their dialogs (messages, chat, records, results, registration, help pages, the app
+        // code) open from here once they exist.
+    } else if (CPKBase* board = Board(m_current)) {
+        board->Notify(msg);
+    }
 }
 
 LRESULT LudoraDlg::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {

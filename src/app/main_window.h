@@ -2,12 +2,14 @@
 // heartbeat, and the buttons that lead to everything else.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "boards/board_base.h"
 #include "net/heartbeat.h"
 #include "net/http_task.h"
 #include "net/user_context.h"
@@ -20,7 +22,7 @@ inline constexpr UINT_PTR kTimerRefresh = 2019;  // board and balances every two
 inline constexpr UINT kRefreshIntervalMs = 120000;
 inline constexpr UINT_PTR kTimerMaximize = 2020;  // once, half a second after the first show
 inline constexpr UINT kMaximizeDelayMs = 500;
-inline constexpr UINT kMsgFilterChanged = 0x8083;  // a board's event filter changed
+inline constexpr UINT kMsgFilterChanged = kMsgEventFilterChanged;  // 0x8083
 inline constexpr UINT kMsgCenter = WM_USER + 2;
 // Close codes.
 inline constexpr UINT kMainRelogin = 10;  // a guest asked to log in
@@ -60,9 +62,15 @@ public:
     static std::u16string& InPlayAddress();
     // The heartbeat's interval (tests shorten it before the window opens).
     static void SetHeartbeatInterval(std::chrono::milliseconds interval);
+    // The clock board selection reads, in seconds since 1970 (tests move it on).
+    static void SetClock(std::function<std::int64_t()> now);
+
+    // The board of page `index`, or nullptr while that board does not exist yet.
+    CPKBase* Board(int index) const;
 
 private:
     void OnWindowInit();
+    void OnClick(TNotifyUI& msg);
     void RequestUserInfo();
     void OnUserInfo(const HttpTask& task);
     void OnHeartbeat(const HttpTask& task);
@@ -72,10 +80,13 @@ private:
     void OpenWeb(std::u16string_view path);
     void InPlay();
     void SetFilterButtonText();
+    void SetUpBoards();
     std::u16string Host();
 
     UserContext& m_context;
     std::unique_ptr<Heartbeat> m_heartbeat;
+    // One per page of "tabPK"; a page whose board does not exist yet stays empty.
+    std::array<std::unique_ptr<CPKBase>, kBoardCount> m_boards;
     int m_current = -1;
 };
 

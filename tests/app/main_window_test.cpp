@@ -80,6 +80,37 @@ TEST_F(MainWindowTest, TabButtonsSelectTheirPagesAndNameThePosition) {
     EXPECT_EQ(seen.back(), (std::pair<int, std::u16string>(0, u"您现在的位置:过关私人房间")));
 }
 
+TEST_F(MainWindowTest, SelectingABoardReloadsItOnlyWhenStaleOrEmpty) {
+    // The demo service's market answers, counted on the way through a scripted server.
+    demo::DemoServer& market = Demo();
+    test::TestServer& server = Scripted();
+    server.Handle("/betengine/ZOReroro220.dll",
+                  [&](const httplib::Request& req, httplib::Response& res) {
+                      res.set_content(market.BettingReply(req.target), "text/plain");
+                  });
+    std::int64_t offset = 0;
+    LudoraDlg::SetClock([&] { return static_cast<std::int64_t>(std::time(nullptr)) + offset; });
+    std::vector<std::size_t> fetches;
+    bool hasRows = false;
+    Run([&](LudoraDlg& w) {
+        auto select = [&](std::int64_t age) {
+            offset = age;
+            testing::ClickControl(w, u"btnGG");
+            testing::ClickControl(w, u"btn_ZQ_RQP");
+            fetches.push_back(apptest::CountSubject(server, 4027));
+        };
+        select(0);  // first visit: nothing loaded yet
+        hasRows = w.Board(2) != nullptr && w.Board(2)->HasSections();
+        select(100);
+        select(121);
+        w.Close(kMainRelogin);
+    });
+    LudoraDlg::SetClock(nullptr);
+    EXPECT_TRUE(hasRows);
+    EXPECT_EQ(fetches, (std::vector<std::size_t>{1, 1, 2}));
+    EXPECT_TRUE(m_boxes.Calls().empty());
+}
+
 TEST_F(MainWindowTest, GuestLoginButtonReturnsToTheLoginWithoutAsking) {
     Scripted();
     bool membersDisabled = false;
