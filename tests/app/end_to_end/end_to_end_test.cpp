@@ -168,7 +168,8 @@ TEST(EndToEnd, DemoAccountLogsInUnderXvfb) {
     int displayNumber = 0;
     do {
         displayNumber = 200 + static_cast<int>(random() % 600);
-    } while (std::filesystem::exists("/tmp/.X" + std::to_string(displayNumber) + "-lock"));
+    } while (std::filesystem::exists(std::filesystem::path("/tmp") /
+                                     (".X" + std::to_string(displayNumber) + "-lock")));
     const std::string display = ":" + std::to_string(displayNumber);
     Child xvfb(
         {Capture("command -v Xvfb"), display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
