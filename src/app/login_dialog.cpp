@@ -1,0 +1,172 @@
+#include "app/login_dialog.h"
+
+#include <mutex>
+
+#include "access/net_wait.h"
+#include "access/proxy_dialog.h"
+#include "app/browser_emulation.h"
+#include "app/platform.h"
+#include "base/text.h"
+#include "domain/validation.h"
+#include "net/protocol.h"
+#include "net/request_catalogue.h"
+#include "net/server_discovery.h"
+#include "ui/message_box.h"
+
+#ifndef LUDORA_NOTICE_HOST
+#define LUDORA_NOTICE_HOST "127.0.0.1"
+#endif
+
+namespace ludora {
+
+namespace {
+
+std::mutex g_noticeLock;
+std::u16string g_noticeHost = Utf8ToUtf16(LUDORA_NOTICE_HOST);
+
+constexpr std::u16string_view kNoticeOpen = u"<LastSaveLocation>";
+constexpr std::u16string_view kNoticeClose = u"</LastSaveLocation>";
+
+}  // namespace
+
+CLoginDlg::CLoginDlg(UserContext& context) : m_context(context) {}
+
+void CLoginDlg::SetNoticeHost(std::u16string host) {
+    std::lock_guard lock(g_noticeLock);
+    g_noticeHost = std::move(host);
+}
+
+std::u16string CLoginDlg::NoticeHost() {
+    std::lock_guard lock(g_noticeLock);
+    return g_noticeHost;
+}
+
+void CLoginDlg::OnWindowInit() {
+    ApplyBrowserEmulation(ExecutableFileName());
+    if (CControlUI* version = m_PaintManager.FindControl(u"lblVersion")) {
+        version->SetText(u"版本号: " + m_context.m_version);
+    }
+    auto* notice = new HttpTask(IdFromHwnd(GetHWND()), kTagLoginNotice);
+    notice->m_host = NoticeHost();
+    notice->m_path = u"/ZurAzuze.xml";
+    notice->m_verb = u"GET";
+    notice->m_port = 80;
+    notice->m_secure = 0;
+    // From here on the task belongs to its completion message.
+    notice->Start();
+}
+
+void CLoginDlg::Login() {
+    CControlUI* nameEdit = m_PaintManager.FindControl(u"editUserName");
+    CControlUI* passwordEdit = m_PaintManager.FindControl(u"editPassword");
+    const std::u16string userName = nameEdit != nullptr ? nameEdit->GetText() : std::u16string();
+    const std::u16string password =
+        passwordEdit != nullptr ? passwordEdit->GetText() : std::u16string();
+    if (!Matches(u"^[a-zA-Z0-9_-]{1,20}$", userName)) {
+        MessageBox(GetHWND(), u"请输入正确的用户名", u"提示", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!Matches(u"^[\\S]{6,12}$", password)) {
+        MessageBox(GetHWND(), u"请输入正确的登陆密码", u"提示", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const std::u16string path =
+        LoginRequest({userName, password}, m_context.m_vendorCode, m_context.m_machineId);
+    const std::u16string host = GetServerHost(IdFromHwnd(GetHWND()));
+    CNetWait wait(host, path, 0, 1, 443, u"GET");
+    const int result = wait.Run();
+    if (result == kWaitCancelled) {
+        return;
+    }
+    if (result == kWaitFailed) {
+        MessageBox(GetHWND(), wait.GetTask().ErrorText(), u"网络连接失败", MB_OK | MB_ICONERROR);
+        return;
+    }
+    const std::u16string text = wait.GetTask().ReplyText();
+    LineReply reply = ReadLineReply(text, 13);
+    if (!reply.ok) {
+        MessageBox(GetHWND(), reply.failure, u"提示", MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_context.m_privateRoom = reply.fields.Text(3);
+    m_context.m_balance = reply.fields.Text(6);
+    m_context.m_frozenBalance = reply.fields.Text(7);
+    m_privateMessageFlag = reply.fields[12] == u"1" ? 1 : 0;
+    m_context.m_userName = userName;
+    m_context.m_password = password;
+    Close(kLoginEntered);
+}
+
+void CLoginDlg::OnNotice(const HttpTask& task) {
+    if (!task.Succeeded()) {
+        return;
+    }
+    const std::u16string text = task.ReplyText();
+    std::size_t open = text.find(kNoticeOpen);
+    if (open == std::u16string::npos) {
+        return;
+    }
+    std::size_t close = text.find(kNoticeClose, open);
+    if (close == std::u16string::npos) {
+        return;
+    }
+    std::size_t start = open + kNoticeOpen.size();
+    if (CControlUI* label = m_PaintManager.FindControl(u"lblDownloadInfo")) {
+        label->SetText(text.substr(start, close - start));
+    }
+}
+
+void CLoginDlg::RunChild(WindowImplBase& dialog, std::u16string_view title) {
+    if (dialog.Create(GetHWND(), title, UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) == nullptr) {
+        return;
+    }
+    dialog.CenterWindow();
+    dialog.ShowModal();
+}
+
+void CLoginDlg::Notify(TNotifyUI& msg) {
+    if (msg.sType == u"windowinit") {
+        OnWindowInit();
+    } else if (msg.sType == u"click" && msg.pSender != nullptr) {
+        const std::u16string name = msg.pSender->GetName();
+        if (name == u"btnLogin") {
+            Login();
+        } else if (name == u"btnSetProxy") {
+            CSetProxyDlg proxy(m_context);
+            RunChild(proxy, u"设置代理");
+        } else if (name == u"btnFreeAccount") {
+            // A guest browses the boards of whatever host the search finds, or of none.
+            GetServerHost(IdFromHwnd(GetHWND()));
+            Close(kLoginEntered);
+        } else if (name == u"btnExit") {
+            Close(kLoginQuit);
+        }
+        // "btnRegister", "btnResetPassword" and "btnChangeIno" open their dialogs once those
+        // exist.
+    } else if (msg.sType == u"return" && msg.pSender != nullptr) {
+        const std::u16string name = msg.pSender->GetName();
+        if (name == u"editUserName" || name == u"editPassword") {
+            CControlUI* nameEdit = m_PaintManager.FindControl(u"editUserName");
+            CControlUI* passwordEdit = m_PaintManager.FindControl(u"editPassword");
+            if (nameEdit != nullptr && passwordEdit != nullptr && nameEdit->GetText().size() >= 2 &&
+                passwordEdit->GetText().size() >= 2) {
+                Login();
+            }
+        }
+    }
+    WindowImplBase::Notify(msg);
+}
+
+LRESULT CLoginDlg::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM lParam, bool& bHandled) {
+    bHandled = false;
+    if (uMsg == kMsgHttpTaskDone && lParam != 0) {
+        bHandled = true;
+        auto task = AdoptPayload<HttpTask>(lParam);
+        if (task->Tag() == kTagLoginNotice) {
+            OnNotice(*task);
+        }
+    }
+    return 0;
+}
+
+}  // namespace ludora

@@ -1,0 +1,78 @@
+#include "app/ludora_app.h"
+
+#include <exception>
+
+#include "access/net_wait.h"
+#include "access/proxy_dialog.h"
+#include "app/login_dialog.h"
+#include "app/main_window.h"
+#include "app/platform.h"
+#include "base/rename_command.h"
+#include "base/text.h"
+#include "net/server_discovery.h"
+#include "net/user_context.h"
+#include "ui/message_box.h"
+
+namespace ludora {
+
+CLudoraApp::Windows CLudoraApp::SystemWindows() {
+    Windows windows;
+    windows.login = [](std::int32_t& privateMessages) {
+        auto* dlg = new CLoginDlg;
+        int code = 0;
+        if (dlg->Create(nullptr, u"登陆", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) != nullptr) {
+            dlg->CenterWindow();
+            code = static_cast<int>(dlg->ShowModal());
+        }
+        privateMessages = dlg->m_privateMessageFlag;
+        delete dlg;
+        return code;
+    };
+    // The private-message dialog joins the loop when it exists.
+    windows.mainWindow = [] {
+        auto* dlg = new LudoraDlg;
+        int code = 0;
+        if (dlg->Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) != nullptr) {
+            dlg->CenterWindow();
+            code = static_cast<int>(dlg->ShowModal());
+        }
+        delete dlg;
+        return code;
+    };
+    return windows;
+}
+
+void CLudoraApp::RunLoop(const Windows& windows) {
+    try {
+        for (;;) {
+            std::int32_t privateMessages = 0;
+            if (windows.login(privateMessages) != static_cast<int>(kLoginEntered)) {
+                break;
+            }
+            if (privateMessages != 0 && windows.privateMessages) {
+                windows.privateMessages();
+            }
+            if (windows.mainWindow() != static_cast<int>(kMainRelogin)) {
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        // The message comes from the library or from us, in UTF-8; anything else shows as
+        // replacement characters rather than not at all.
+        MessageBox(nullptr, Utf8ToUtf16(e.what()), kFatalCaption, MB_OK);
+    }
+}
+
+int CLudoraApp::InitInstance(int argc, char** argv) {
+    RunRenameCommand(argc, argv);
+    Platform platform(argc, argv);
+    InstallPostDelivery();
+    InstallNetWait();
+    InstallProxyPrompt();
+    const std::string skin = (ExecutableFolder() / "Skin").string() + "/";
+    CPaintManagerUI::SetResourcePath(Utf8ToUtf16(skin));
+    RunLoop(SystemWindows());
+    return 0;
+}
+
+}  // namespace ludora

@@ -1,0 +1,37 @@
+// The application: start-up, then the loop of login dialog, private messages and main window
+// until the user quits.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace ludora {
+
+class CLudoraApp {
+public:
+    // How the loop opens its windows; tests replace them.
+    struct Windows {
+        // Runs the login dialog; returns its close code and sets the private-message flag.
+        std::function<int(std::int32_t& privateMessages)> login;
+        // Runs the private-message dialog; empty until that dialog exists.
+        std::function<void()> privateMessages;
+        // Runs the main window; returns its close code.
+        std::function<int()> mainWindow;
+    };
+    // The program's own windows, each created, centred, run modally and deleted.
+    static Windows SystemWindows();
+
+    // The login / main-window loop: login code 6 goes on, main-window code 10 goes back to
+    // the login dialog, anything else ends it. A standard exception escaping a window ends the
+    // loop with the fatal message box.
+    static void RunLoop(const Windows& windows);
+
+    // The whole run of the program: the updater's rename command, the platform, the skin
+    // folder beside the executable, the loop. Returns the process's exit code.
+    int InitInstance(int argc, char** argv);
+};
+
+// Caption of the message box for an unexpected failure.
+inline constexpr char16_t kFatalCaption[] = u"十分抱歉,出错了,请截图并提供操作步骤给客服";
+
+}  // namespace ludora

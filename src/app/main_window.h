@@ -1,0 +1,93 @@
+// The main window: the eleven market pages, balances, the scrolling notice fed by the
+// heartbeat, and the buttons that lead to everything else.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "boards/board_base.h"
+#include "net/heartbeat.h"
+#include "net/http_task.h"
+#include "net/user_context.h"
+#include "ui/window.h"
+
+namespace ludora {
+
+inline constexpr std::int32_t kTagUserInfo = 5009;
+inline constexpr UINT_PTR kTimerRefresh = 2019;  // board and balances every two minutes
+inline constexpr UINT kRefreshIntervalMs = 120000;
+inline constexpr UINT_PTR kTimerMaximize = 2020;  // once, half a second after the first show
+inline constexpr UINT kMaximizeDelayMs = 500;
+inline constexpr UINT kMsgFilterChanged = kMsgEventFilterChanged;  // 0x8083
+inline constexpr UINT kMsgCenter = WM_USER + 2;
+// Close codes.
+inline constexpr UINT kMainRelogin = 10;  // a guest asked to log in
+inline constexpr UINT kMainExit = 1;
+
+// A board is fetched again on selection when its last fetch is more than this old.
+inline constexpr std::int64_t kBoardMaxAgeSeconds = 120;
+// Whether selecting a board reloads it: fetched too long ago, or holding nothing.
+bool BoardNeedsRefresh(std::int64_t lastFetch, bool hasSections, std::int64_t now);
+
+// The pages of "tabPK" in order: the button that selects each and the position text.
+struct BoardPage {
+    const char16_t* button;
+    const char16_t* position;
+};
+inline constexpr int kBoardCount = 11;
+extern const BoardPage kBoardPages[kBoardCount];
+
+// "/pcupdate/config.txt": the rest of the first line that reads "zdurl=..." once surrounding
+// white space is removed; empty when there is none.
+std::u16string FindInPlayAddress(std::u16string_view config);
+
+class LudoraDlg : public WindowImplBase {
+public:
+    explicit LudoraDlg(UserContext& context = UserContext::Get());
+    ~LudoraDlg() override;
+
+    std::u16string GetSkinFile() override { return u"UILudora.xml"; }
+    LPCTSTR GetWindowClassName() const override { return u"LudoraDlg"; }
+    void Notify(TNotifyUI& msg) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+    void SelectBoard(int index);
+    int CurrentBoard() const { return m_current; }
+
+    // The in-play address of this process, fetched once (tests reset it).
+    static std::u16string& InPlayAddress();
+    // The heartbeat's interval (tests shorten it before the window opens).
+    static void SetHeartbeatInterval(std::chrono::milliseconds interval);
+    // The clock board selection reads, in seconds since 1970 (tests move it on).
+    static void SetClock(std::function<std::int64_t()> now);
+
+    // The board of page `index`, or nullptr while that board does not exist yet.
+    CPKBase* Board(int index) const;
+
+private:
+    void OnWindowInit();
+    void OnClick(TNotifyUI& msg);
+    void RequestUserInfo();
+    void OnUserInfo(const HttpTask& task);
+    void OnHeartbeat(const HttpTask& task);
+    void RefreshUserInfoLabel(bool shown, bool forceVisible);
+    void RefreshCurrent(int throttled);
+    // "https://" + the server host + `path`, in the user's browser.
+    void OpenWeb(std::u16string_view path);
+    void InPlay();
+    void SetFilterButtonText();
+    void SetUpBoards();
+    std::u16string Host();
+
+    UserContext& m_context;
+    std::unique_ptr<Heartbeat> m_heartbeat;
+    // One per page of "tabPK"; a page whose board does not exist yet stays empty.
+    std::array<std::unique_ptr<CPKBase>, kBoardCount> m_boards;
+    int m_current = -1;
+};
+
+}  // namespace ludora

@@ -1,0 +1,103 @@
+// The application loop: its transitions with stand-in windows, the fatal message box, and one
+// pass through the real windows (guest, back to the login, quit).
+#include "app/ludora_app.h"
+
+#include <stdexcept>
+
+#include "app_fixture.h"
+
+namespace ludora {
+namespace {
+
+using apptest::AppTest;
+
+// Stand-in windows that answer from scripts and record what was opened.
+struct ScriptedWindows {
+    std::vector<int> loginCodes;
+    std::vector<std::int32_t> privateFlags;
+    std::vector<int> mainCodes;
+    std::string trace;
+
+    CLudoraApp::Windows Windows(bool withPrivateMessages = true) {
+        CLudoraApp::Windows w;
+        w.login = [this](std::int32_t& flag) {
+            const std::size_t i = Count('L');
+            trace += 'L';
+            flag = i < privateFlags.size() ? privateFlags[i] : 0;
+            return loginCodes.at(i);
+        };
+        if (withPrivateMessages) {
+            w.privateMessages = [this] { trace += 'P'; };
+        }
+        w.mainWindow = [this] {
+            const std::size_t i = Count('M');
+            trace += 'M';
+            return mainCodes.at(i);
+        };
+        return w;
+    }
+    std::size_t Count(char c) const {
+        return static_cast<std::size_t>(std::count(trace.begin(), trace.end(), c));
+    }
+};
+
+TEST(ApplicationLoop, Transitions) {
+    struct Case {
+        std::vector<int> login;
+        std::vector<std::int32_t> flags;
+        std::vector<int> main;
+        std::string trace;
+    };
+    const Case cases[] = {
+        {{2}, {}, {}, "L"},                 // quit at the login
+        {{0}, {}, {}, "L"},                 // closed some other way
+        {{6}, {0}, {1}, "LM"},              // in, then exit
+        {{6, 6}, {0, 0}, {10, 1}, "LMLM"},  // guest, back to the login, in, exit
+        {{6, 2}, {0}, {10}, "LML"},         // guest, back to the login, quit
+        {{6}, {1}, {1}, "LPM"},             // private messages before the main window
+        {{6, 6}, {0, 1}, {10, 7}, "LMLPM"},
+    };
+    for (const Case& c : cases) {
+        ScriptedWindows s{c.login, c.flags, c.main, {}};
+        CLudoraApp::RunLoop(s.Windows());
+        EXPECT_EQ(s.trace, c.trace);
+    }
+}
+
+TEST(ApplicationLoop, WithoutThePrivateMessageDialogTheFlagIsIgnored) {
+    ScriptedWindows s{{6}, {1}, {1}, {}};
+    CLudoraApp::RunLoop(s.Windows(false));
+    EXPECT_EQ(s.trace, "LM");
+}
+
+TEST(ApplicationLoop, EscapingStandardExceptionEndsWithTheFatalBox) {
+    testing::MessageBoxRecorder boxes;
+    CLudoraApp::Windows w;
+    w.login = [](std::int32_t&) { return 6; };
+    w.mainWindow = []() -> int { throw std::runtime_error("vector::_M_range_check"); };
+    CLudoraApp::RunLoop(w);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, u"vector::_M_range_check");
+    EXPECT_EQ(boxes.Last().caption, kFatalCaption);
+    EXPECT_EQ(boxes.Last().type, MB_OK);
+    EXPECT_EQ(boxes.Last().owner, nullptr);
+}
+
+class ApplicationWindows : public AppTest {};
+
+TEST_F(ApplicationWindows, GuestGoesBackToTheLoginAndQuits) {
+    Scripted();
+    testing::ModalDriver driver;
+    std::vector<std::u16string> titles;
+    driver.When(u"CLoginDlg",
+                [](WindowImplBase& w) { testing::ClickControl(w, u"btnFreeAccount"); });
+    driver.When(u"LudoraDlg", [](WindowImplBase& w) { testing::ClickControl(w, u"btnLogin"); });
+    driver.When(u"CLoginDlg", [](WindowImplBase& w) { testing::ClickControl(w, u"btnExit"); });
+    CLudoraApp::RunLoop(CLudoraApp::SystemWindows());
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_TRUE(m_boxes.Calls().empty());
+    EXPECT_TRUE(FindWindowsByClass(u"LudoraDlg").empty());
+}
+
+}  // namespace
+}  // namespace ludora

@@ -1,0 +1,152 @@
+// The layouts of these windows: every name the code looks up is there, and pictures of the
+// login dialog and the main window (guest and logged in) for people to look at.
+#include <algorithm>
+#include <filesystem>
+
+#include "access/proxy_dialog.h"
+#include "app/login_dialog.h"
+#include "app/main_window.h"
+#include "app_fixture.h"
+
+namespace ludora {
+namespace {
+
+using apptest::AppTest;
+
+void ExpectNames(std::u16string_view layout, std::initializer_list<std::u16string_view> names) {
+    std::u16string error;
+    ASSERT_TRUE(CDialogBuilder::Validate(layout, &error)) << Utf16ToUtf8(error);
+    const auto present = CDialogBuilder::ListControlNames(layout);
+    for (std::u16string_view name : names) {
+        EXPECT_NE(std::find(present.begin(), present.end(), name), present.end())
+            << Utf16ToUtf8(layout) << " lacks " << Utf16ToUtf8(name);
+    }
+}
+
+TEST(AppSkin, LayoutsHoldEveryNameTheCodeLooksUp) {
+    CPaintManagerUI::SetResourcePath(u"" LUDORA_SKIN_DIR);
+    ExpectNames(u"UILogin.xml", {u"editUserName", u"editPassword", u"btnLogin", u"btnRegister",
+                                 u"btnResetPassword", u"btnChangeIno", u"btnSetProxy",
+                                 u"btnFreeAccount", u"btnExit", u"lblVersion", u"lblDownloadInfo"});
+    ExpectNames(u"UILudora.xml", {u"tabPK",
+                                  u"lblYourPosition",
+                                  u"lblUserInfo",
+                                  u"rolltext",
+                                  u"btnMainWeb",
+                                  u"btnFinacialCenter",
+                                  u"btnPromotion",
+                                  u"btnNews",
+                                  u"btnPhoneWebSite",
+                                  u"btnPrivateMessage",
+                                  u"btnCustomService",
+                                  u"btnBetRecords",
+                                  u"btnMoneyRecords",
+                                  u"btnEvents",
+                                  u"btnRegister",
+                                  u"btnRules",
+                                  u"btnPrivacy",
+                                  u"imgApp",
+                                  u"btnSuperAccount",
+                                  u"btnLogin",
+                                  u"btnReload",
+                                  u"btnExit",
+                                  u"btnZD",
+                                  u"btnUserInfo",
+                                  u"btnEventsFilter",
+                                  u"btnEventsFilter2",
+                                  u"btnMarquee",
+                                  u"listGG",
+                                  u"listSelectedMatches",
+                                  u"listGGInput",
+                                  u"listWSP",
+                                  u"treeViewWSP",
+                                  u"lblWSPNoData",
+                                  u"listZQRQP",
+                                  u"listZQDXQ",
+                                  u"listZQSPF",
+                                  u"listZQBFP",
+                                  u"listLQRQP",
+                                  u"listLQDXF",
+                                  u"listLQDSS",
+                                  u"listGJ",
+                                  u"listZS"});
+    for (const BoardPage& page : kBoardPages) {
+        ExpectNames(u"UILudora.xml", {page.button});
+    }
+    ExpectNames(u"UISetProxy.xml",
+                {u"optionNoProxy", u"optionSysProxy", u"optionAppProxy", u"optionUserProxy",
+                 u"editHost", u"editPort", u"btnConfirm", u"btnCancel"});
+    ExpectNames(u"UINetWait.xml", {u"btnCancel"});
+}
+
+class Screenshots : public AppTest {
+protected:
+    template <class W>
+    void Shoot(const std::u16string& cls, const char16_t* title, const std::string& file,
+               const std::function<void(WindowImplBase&)>& prepare = {}) {
+        std::filesystem::create_directories(LUDORA_TEST_OUT);
+        bool saved = false;
+        testing::ModalDriver driver;
+        driver.When(cls, [&](WindowImplBase& w) {
+            if (prepare) {
+                prepare(w);
+            }
+            testing::RunEventsFor(2500);
+            saved = SaveWindowImage(w, Utf8ToUtf16(std::string(LUDORA_TEST_OUT) + file));
+            w.Close(cls == u"LudoraDlg" ? kMainRelogin : IDCANCEL);
+        });
+        W window;
+        ASSERT_NE(window.Create(nullptr, title, UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE), nullptr);
+        window.ShowModal();
+        EXPECT_TRUE(saved) << file;
+    }
+};
+
+TEST_F(Screenshots, LoginAndMainWindow) {
+    Demo();
+    Shoot<CLoginDlg>(u"CLoginDlg", u"登陆", "login.png", [](WindowImplBase& w) {
+        w.GetPaintManager().FindControl(u"editUserName")->SetText(u"demo");
+        w.GetPaintManager().FindControl(u"editPassword")->SetText(u"demo123");
+        testing::WaitUntil([&] {
+            return w.GetPaintManager()
+                .FindControl(u"lblDownloadInfo")
+                ->GetText()
+                .starts_with(u"最新");
+        });
+    });
+    auto waitNotice = [](WindowImplBase& w) {
+        testing::WaitUntil(
+            [&] { return !w.GetPaintManager().FindControl(u"rolltext")->GetText().empty(); });
+    };
+    Shoot<LudoraDlg>(u"LudoraDlg", u"体育", "main-guest.png", waitNotice);
+    LogIn();
+    UserContext::Get().m_balance = u"50000.00";
+    UserContext::Get().m_frozenBalance = u"120.00";
+    Shoot<LudoraDlg>(u"LudoraDlg", u"体育", "main-member.png", [&](WindowImplBase& w) {
+        waitNotice(w);
+        testing::ClickControl(w, u"btn_ZQ_RQP");
+    });
+}
+
+TEST_F(Screenshots, ProxyDialogAndWaitIndicator) {
+    Demo().SetFault("1002", demo::Fault{.delayMs = 1500});
+    Shoot<CSetProxyDlg>(u"CSetProxyDlg", u"设置代理", "proxy.png", [](WindowImplBase& w) {
+        testing::ClickControl(w, u"optionUserProxy");
+        w.GetPaintManager().FindControl(u"editHost")->SetText(u"10.0.0.1");
+        w.GetPaintManager().FindControl(u"editPort")->SetText(u"8080");
+    });
+    bool saved = false;
+    testing::ModalDriver driver;
+    driver.When(u"CNetWait", [&](WindowImplBase& w) {
+        testing::RunEventsFor(300);
+        saved = SaveWindowImage(w, Utf8ToUtf16(std::string(LUDORA_TEST_OUT) + "wait.png"));
+    });
+    CNetWait wait(UserContext::Get().m_serverHost,
+                  u"/betengine/ZOReroro220.dll?DATA_ACQUIRE&txtLanguage=1&txtSubjectID=1002", 0, 1,
+                  443, u"GET");
+    EXPECT_EQ(wait.Run(), kWaitCompleted);
+    EXPECT_TRUE(saved);
+}
+
+}  // namespace
+}  // namespace ludora
