@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,11 +60,19 @@ class Child {
 public:
     Child(std::vector<std::string> argv, const std::vector<std::string>& extraEnv,
           const std::filesystem::path& cwd = {}) {
-        std::vector<std::string> env;
+        // The child inherits this process's environment, except the variables given here:
+        // the test itself may run with QT_QPA_PLATFORM=offscreen or another DISPLAY.
+        auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+        std::vector<std::string> env(extraEnv.begin(), extraEnv.end());
         for (char** e = environ; *e != nullptr; ++e) {
-            env.emplace_back(*e);
+            const std::string_view inherited(*e);
+            const bool overridden = std::any_of(extraEnv.begin(), extraEnv.end(), [&](auto& x) {
+                return nameOf(x) == nameOf(inherited);
+            });
+            if (!overridden) {
+                env.emplace_back(inherited);
+            }
         }
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> args, envp;
         for (auto& a : argv) {
             args.push_back(a.data());
@@ -180,7 +189,8 @@ TEST(EndToEnd, DemoAccountLogsInUnderXvfb) {
         10s));
 
     Child client({LUDORA_CLIENT},
-                 {"DISPLAY=" + display, "SSL_CERT_FILE=" + ca, "ASAN_OPTIONS=detect_leaks=0"},
+                 {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "SSL_CERT_FILE=" + ca,
+                  "ASAN_OPTIONS=detect_leaks=0"},
                  work);
     std::string login;
     ASSERT_TRUE(Eventually(
