@@ -1,8 +1,6 @@
 #include "access/net_wait.h"
 
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
 #include "base/text.h"
@@ -12,33 +10,6 @@ namespace ludora {
 namespace {
 
 std::thread::id g_uiThread;
-
-int ResultOf(const HttpTask& task) {
-    if (task.IsCancelled()) {
-        return kWaitCancelled;
-    }
-    return task.IsComplete() ? kWaitCompleted : kWaitFailed;
-}
-
-// Waits on the calling thread: for threads without windows, and the last resort when the
-// wait window cannot be built.
-int BlockingWait(HttpTask& task) {
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    task.SetCompletionHandler([&](HttpTask&) {
-        std::lock_guard guard(lock);
-        done = true;
-        ended.notify_all();
-    });
-    task.Start();
-    {
-        std::unique_lock guard(lock);
-        ended.wait(guard, [&] { return done; });
-    }
-    task.SetCompletionHandler(nullptr);
-    return ResultOf(task);
-}
 
 }  // namespace
 
