@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/text.h"
+#include "ui/message_box.h"
 
 namespace ludora {
 
@@ -44,6 +45,14 @@ int CNetWait::Run() {
     }
     m_task->SetCompletionHandler(nullptr);
     return m_result;
+}
+
+bool CNetWait::RunForReply(HWND owner) {
+    const int result = Run();
+    if (result == kWaitFailed) {
+        MessageBox(owner, m_task->ErrorText(), u"网络连接失败", MB_OK | MB_ICONERROR);
+    }
+    return result == kWaitCompleted;
 }
 
 void CNetWait::Start() {
