@@ -36,6 +36,17 @@ std::string Fail(const std::string& message) {
     return "0|" + message;
 }
 
+// The answer to a request that changes the book: its verdict, then its message.
+std::string Reply(const Outcome& o) {
+    return (o.ok ? "1|" : "0|") + o.message;
+}
+
+// The kinds of play a banker can open a market on: every kind but the handicap.
+bool IsPeerKind(std::int64_t kind) {
+    return kind == kWinDrawLose || kind == kCorrectScore || kind == kOverUnder ||
+           kind == kPointsOverUnder || kind == kOddEven;
+}
+
 std::string I(std::int64_t v) {
     return std::to_string(v);
 }
@@ -376,7 +387,7 @@ std::string BettingService::CorrectScores(const BetRequest& r) {
 
 std::string BettingService::PeerBoard(const BetRequest& r, std::int64_t now) {
     auto kind = IntParam(r, 0);
-    if (!kind || (*kind != 1 && *kind != 2 && *kind != 3 && *kind != 6 && *kind != 7)) {
+    if (!kind || !IsPeerKind(*kind)) {
         return Fail("参数错误");
     }
     Statement s = m_store.Query(
@@ -406,7 +417,7 @@ std::string BettingService::PeerBoard(const BetRequest& r, std::int64_t now) {
 
 std::string BettingService::OpenMarketMatches(const BetRequest& r, std::int64_t now) {
     auto kind = IntParam(r, 0);
-    if (!kind || (*kind != 1 && *kind != 2 && *kind != 3 && *kind != 6 && *kind != 7)) {
+    if (!kind || !IsPeerKind(*kind)) {
         return Fail("参数错误");
     }
     Statement s = m_store.Query(
@@ -490,7 +501,7 @@ std::string BettingService::Bet(const Account& a, const BetRequest& r, bool outr
     } else {
         o = m_book.PlaceBet(a, now, legRequests, typeRequests, "客户端");
     }
-    return (o.ok ? "1|" : "0|") + o.message;
+    return Reply(o);
 }
 
 std::string BettingService::OpenMarket(const Account& a, const BetRequest& r, std::int64_t now) {
@@ -512,7 +523,7 @@ std::string BettingService::OpenMarket(const Account& a, const BetRequest& r, st
     for (std::size_t i = 0; i < n; ++i)
         offers.push_back({(*ids)[i], (*codes)[i]});
     Outcome o = m_book.OpenMarket(a, now, *openId, *stake * 100, offers);
-    return (o.ok ? "1|" : "0|") + o.message;
+    return Reply(o);
 }
 
 std::string BettingService::TakeOffer(const Account& a, const BetRequest& r, std::int64_t now) {
@@ -522,7 +533,7 @@ std::string BettingService::TakeOffer(const Account& a, const BetRequest& r, std
         return Fail("投注参数错误");
     }
     Outcome o = m_book.TakeOffer(a, now, *offer, *amount * 100);
-    return (o.ok ? "1|" : "0|") + o.message;
+    return Reply(o);
 }
 
 std::string BettingService::Withdraw(const Account& a, const BetRequest& r, std::int64_t now) {
@@ -530,7 +541,7 @@ std::string BettingService::Withdraw(const Account& a, const BetRequest& r, std:
     if (!id)
         return Fail("参数错误");
     Outcome o = m_book.WithdrawMarket(a, now, *id);
-    return (o.ok ? "1|" : "0|") + o.message;
+    return Reply(o);
 }
 
 std::string BettingService::Movements(const Account& a, const BetRequest& r) {

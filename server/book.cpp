@@ -186,6 +186,16 @@ std::int64_t PayoutFactor(int result, std::int64_t odds) {
     }
 }
 
+std::optional<HandicapLine> FirstHandicapLine(Store& store, std::int64_t matchId) {
+    Statement s = store.Query(
+        "SELECT selection, odds FROM odds WHERE match_id = ? AND kind = 0 AND active = 1 "
+        "ORDER BY seq LIMIT 1",
+        matchId);
+    if (!s.Step())
+        return std::nullopt;
+    return HandicapLine{HandicapOfHomeLine(s.Int(0)), s.Int(1)};
+}
+
 int EntryKindOfBet(int kind) {
     switch (kind) {
         case kHandicap:
@@ -550,13 +560,9 @@ void Book::SettleMatch(std::int64_t matchId, std::optional<std::pair<int, int>> 
         return;
     int sport = static_cast<int>(m.Int(0));
     Store::Transaction tx(m_store);
-    Statement line = m_store.Query(
-        "SELECT selection, odds FROM odds WHERE match_id = ? AND kind = 0 AND active = 1 "
-        "ORDER BY seq LIMIT 1",
-        matchId);
-    if (line.Step()) {
-        Handicap h = HandicapOfHomeLine(line.Int(0));
-        std::int64_t giverOdds = line.Int(1);
+    if (auto line = FirstHandicapLine(m_store, matchId)) {
+        Handicap h = line->handicap;
+        std::int64_t giverOdds = line->homeOdds;
         if (h.homeReceives) {
             giverOdds = m_store.Scalar(giverOdds,
                                        "SELECT odds FROM odds WHERE match_id = ? AND kind = 0 "

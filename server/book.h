@@ -76,6 +76,13 @@ struct Handicap {
     bool homeReceives = false;
 };
 Handicap HandicapOfHomeLine(std::int64_t homeSelection);
+// A match's first open handicap line, read from its home selection, and that selection's
+// odds; none when the match has no open handicap.
+struct HandicapLine {
+    Handicap handicap;
+    std::int64_t homeOdds = 0;
+};
+std::optional<HandicapLine> FirstHandicapLine(Store& store, std::int64_t matchId);
 
 class Book {
 public:

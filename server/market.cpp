@@ -272,14 +272,11 @@ void Market::CreateOdds(std::int64_t matchId, int sport, int diff, Rng& rng) {
 }
 
 void Market::WriteHistory(std::int64_t matchId, std::int64_t from, std::int64_t until, Rng& rng) {
-    Statement s = m_store.Query(
-        "SELECT selection, odds FROM odds WHERE match_id = ? AND kind = 0 AND active = 1 "
-        "ORDER BY seq LIMIT 1",
-        matchId);
-    if (!s.Step())
+    auto first = FirstHandicapLine(m_store, matchId);
+    if (!first)
         return;
-    Handicap h = HandicapOfHomeLine(s.Int(0));
-    std::int64_t odds = s.Int(1);
+    Handicap h = first->handicap;
+    std::int64_t odds = first->homeOdds;
     int count = static_cast<int>(rng.Int(18, 40));
     struct Point {
         std::int64_t at, odds;
@@ -472,16 +469,13 @@ void Market::SettleDue(std::int64_t now) {
 }
 
 void Market::RecordHandicap(std::int64_t matchId, std::int64_t now) {
-    Statement s = m_store.Query(
-        "SELECT selection, odds FROM odds WHERE match_id = ? AND kind = 0 AND active = 1 "
-        "ORDER BY seq LIMIT 1",
-        matchId);
-    if (!s.Step())
+    auto first = FirstHandicapLine(m_store, matchId);
+    if (!first)
         return;
-    Handicap h = HandicapOfHomeLine(s.Int(0));
+    const Handicap& h = first->handicap;
     m_store.Run(
         "INSERT INTO odds_history(match_id, kind, at, odds, line, recv) VALUES(?,0,?,?,?,?)",
-        matchId, now, s.Int(1), h.magnitude, h.homeReceives ? 1 : 0);
+        matchId, now, first->homeOdds, h.magnitude, h.homeReceives ? 1 : 0);
 }
 
 void Market::MoveLine(std::int64_t matchId, int sport, std::int64_t now, Rng& rng) {

@@ -1,44 +1,16 @@
 #include "access/net_wait.h"
 
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
 #include "base/text.h"
+#include "ui/message_box.h"
 
 namespace ludora {
 
 namespace {
 
 std::thread::id g_uiThread;
-
-int ResultOf(const HttpTask& task) {
-    if (task.IsCancelled()) {
-        return kWaitCancelled;
-    }
-    return task.IsComplete() ? kWaitCompleted : kWaitFailed;
-}
-
-// Waits on the calling thread: for threads without windows, and the last resort when the
-// wait window cannot be built.
-int BlockingWait(HttpTask& task) {
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    task.SetCompletionHandler([&](HttpTask&) {
-        std::lock_guard guard(lock);
-        done = true;
-        ended.notify_all();
-    });
-    task.Start();
-    {
-        std::unique_lock guard(lock);
-        ended.wait(guard, [&] { return done; });
-    }
-    task.SetCompletionHandler(nullptr);
-    return ResultOf(task);
-}
 
 }  // namespace
 
@@ -73,6 +45,14 @@ int CNetWait::Run() {
     }
     m_task->SetCompletionHandler(nullptr);
     return m_result;
+}
+
+bool CNetWait::RunForReply(HWND owner) {
+    const int result = Run();
+    if (result == kWaitFailed) {
+        MessageBox(owner, m_task->ErrorText(), u"网络连接失败", MB_OK | MB_ICONERROR);
+    }
+    return result == kWaitCompleted;
 }
 
 void CNetWait::Start() {

@@ -26,6 +26,9 @@ public:
     // it waits), starts the task and returns once it has ended: kWaitCompleted (6),
     // kWaitFailed (7) or kWaitCancelled (2).
     int Run();
+    // Run, for callers that go on only with a reply: a failed request is told in a
+    // "网络连接失败" box over `owner`, a cancelled one ends quietly. True when the reply came.
+    bool RunForReply(HWND owner);
 
     // The reply text on 6, the error text on 7, the status where the caller needs it.
     HttpTask& GetTask() { return *m_task; }

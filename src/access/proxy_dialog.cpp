@@ -118,13 +118,7 @@ void CSetProxyDlg::OnConfirm() {
     } else if (IsSelected(u"optionAppProxy")) {
         settings.mode = kProxyList;
         CNetWait wait(ProxyListHost(), kProxyListPath, 0, 1, 443, u"GET");
-        int result = wait.Run();
-        if (result == kWaitCancelled) {
-            return;
-        }
-        if (result == kWaitFailed) {
-            MessageBox(GetHWND(), wait.GetTask().ErrorText(), u"网络连接失败",
-                       MB_OK | MB_ICONERROR);
+        if (!wait.RunForReply(GetHWND())) {
             return;
         }
         // A line break after the address would become part of the proxy's port.

@@ -74,12 +74,7 @@ void CLoginDlg::Login() {
         LoginRequest({userName, password}, m_context.m_vendorCode, m_context.m_machineId);
     const std::u16string host = GetServerHost(IdFromHwnd(GetHWND()));
     CNetWait wait(host, path, 0, 1, 443, u"GET");
-    const int result = wait.Run();
-    if (result == kWaitCancelled) {
-        return;
-    }
-    if (result == kWaitFailed) {
-        MessageBox(GetHWND(), wait.GetTask().ErrorText(), u"网络连接失败", MB_OK | MB_ICONERROR);
+    if (!wait.RunForReply(GetHWND())) {
         return;
     }
     const std::u16string text = wait.GetTask().ReplyText();

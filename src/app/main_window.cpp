@@ -292,12 +292,7 @@ void LudoraDlg::InPlay() {
     }
     CNetWait wait(Host(), InPlaySignatureRequest({m_context.m_userName, m_context.m_password}), 0,
                   1, 443, u"GET");
-    const int result = wait.Run();
-    if (result == kWaitCancelled) {
-        return;
-    }
-    if (result == kWaitFailed) {
-        MessageBox(GetHWND(), wait.GetTask().ErrorText(), u"网络连接失败", MB_OK | MB_ICONERROR);
+    if (!wait.RunForReply(GetHWND())) {
         return;
     }
     const std::u16string text = wait.GetTask().ReplyText();

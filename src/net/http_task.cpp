@@ -549,15 +549,7 @@ std::u16string HttpTask::Utf8Text(const char* utf8) {
     return utf8 == nullptr ? std::u16string() : Utf8ToUtf16(utf8);
 }
 
-int RunAndWait(HttpTask& task) {
-    TaskWaiter waiter;
-    {
-        std::lock_guard lock(g_waiterLock);
-        waiter = g_waiter;
-    }
-    if (waiter) {
-        return waiter(task);
-    }
+int BlockingWait(HttpTask& task) {
     std::mutex lock;
     std::condition_variable ended;
     bool done = false;
@@ -576,6 +568,15 @@ int RunAndWait(HttpTask& task) {
         return kWaitCancelled;
     }
     return task.IsComplete() ? kWaitCompleted : kWaitFailed;
+}
+
+int RunAndWait(HttpTask& task) {
+    TaskWaiter waiter;
+    {
+        std::lock_guard lock(g_waiterLock);
+        waiter = g_waiter;
+    }
+    return waiter ? waiter(task) : BlockingWait(task);
 }
 
 void SetTaskWaiter(TaskWaiter waiter) {

@@ -121,6 +121,11 @@ private:
 // kWaitCompleted, kWaitFailed or kWaitCancelled. The task stays with the caller.
 int RunAndWait(HttpTask& task);
 
+// Runs a task to its end on the calling thread, blocking it, whatever waiter is installed:
+// for threads without windows, and for a waiter that cannot show its window. Returns as
+// RunAndWait does.
+int BlockingWait(HttpTask& task);
+
 // The user-interface layer installs its wait indicator here, so that waiting never blocks the
 // windows. Until it does, RunAndWait blocks the calling thread until the task has ended. The
 // waiter is also called on worker threads (a heartbeat that searches for the server), where

@@ -427,6 +427,45 @@ SIZE CContainerUI::EstimateSize(SIZE available) {
     return CControlUI::EstimateSize(available);
 }
 
+bool CContainerUI::KeepLayout(RECT rc) {
+    RECT old = m_rcItem;
+    if (!m_bLaidOut || m_bUpdateNeeded || old.right - old.left != rc.right - rc.left ||
+        old.bottom - old.top != rc.bottom - rc.top) {
+        return false;
+    }
+    if (old.left != rc.left || old.top != rc.top) {
+        Move(SIZE{rc.left - old.left, rc.top - old.top}, false);
+    }
+    return true;
+}
+
+CContainerUI::AxisNeed CContainerUI::MeasureAxis(SIZE avail, bool vertical) {
+    AxisNeed need;
+    for (auto& c : m_items) {
+        if (!c->IsVisible() || c->IsFloat()) {
+            continue;
+        }
+        ++need.visible;
+        SIZE sz = c->EstimateSize(avail);
+        RECT pad = c->GetPadding();
+        int extent = vertical ? sz.cy : sz.cx;
+        int least = vertical ? c->GetMinHeight() : c->GetMinWidth();
+        int most = vertical ? c->GetMaxHeight() : c->GetMaxWidth();
+        need.fixed +=
+            vertical ? Scale(pad.top) + Scale(pad.bottom) : Scale(pad.left) + Scale(pad.right);
+        if (extent == 0) {
+            ++need.autoCount;
+            need.fixed += least;
+        } else {
+            need.fixed += std::clamp(extent, least, std::max(least, most));
+        }
+    }
+    if (need.visible > 1) {
+        need.fixed += Scale(m_iChildPadding) * (need.visible - 1);
+    }
+    return need;
+}
+
 // ---- vertical ----
 
 LPCTSTR CVerticalLayoutUI::GetClass() const {
@@ -445,40 +484,14 @@ SIZE CVerticalLayoutUI::EstimateSize(SIZE available) {
 }
 
 void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
-    RECT old = m_rcItem;
-    if (m_bLaidOut && !m_bUpdateNeeded && old.right - old.left == rc.right - rc.left &&
-        old.bottom - old.top == rc.bottom - rc.top) {
-        if (old.left != rc.left || old.top != rc.top) {
-            Move(SIZE{rc.left - old.left, rc.top - old.top}, false);
-        }
+    if (KeepLayout(rc)) {
         return;
     }
     CControlUI::SetPos(rc, needInvalidate);
     RECT client = ClientRect();
     SIZE avail{client.right - client.left, client.bottom - client.top};
 
-    int fixed = 0;
-    int autoCount = 0;
-    int visible = 0;
-    for (auto& c : m_items) {
-        if (!c->IsVisible() || c->IsFloat()) {
-            continue;
-        }
-        ++visible;
-        SIZE sz = c->EstimateSize(avail);
-        RECT pad = c->GetPadding();
-        fixed += Scale(pad.top) + Scale(pad.bottom);
-        if (sz.cy == 0) {
-            ++autoCount;
-            fixed += c->GetMinHeight();
-        } else {
-            fixed += std::clamp(sz.cy, c->GetMinHeight(),
-                                std::max(c->GetMinHeight(), c->GetMaxHeight()));
-        }
-    }
-    if (visible > 1) {
-        fixed += Scale(m_iChildPadding) * (visible - 1);
-    }
+    auto [fixed, autoCount, visible] = MeasureAxis(avail, true);
     int remain = m_bScroll ? 0 : std::max(0, avail.cy - fixed);
     int autoEach = autoCount > 0 ? remain / autoCount : 0;
     int autoLast = autoCount > 0 ? remain - autoEach * (autoCount - 1) : 0;
@@ -544,40 +557,14 @@ SIZE CHorizontalLayoutUI::EstimateSize(SIZE available) {
 }
 
 void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
-    RECT old = m_rcItem;
-    if (m_bLaidOut && !m_bUpdateNeeded && old.right - old.left == rc.right - rc.left &&
-        old.bottom - old.top == rc.bottom - rc.top) {
-        if (old.left != rc.left || old.top != rc.top) {
-            Move(SIZE{rc.left - old.left, rc.top - old.top}, false);
-        }
+    if (KeepLayout(rc)) {
         return;
     }
     CControlUI::SetPos(rc, needInvalidate);
     RECT client = ClientRect();
     SIZE avail{client.right - client.left, client.bottom - client.top};
 
-    int fixed = 0;
-    int autoCount = 0;
-    int visible = 0;
-    for (auto& c : m_items) {
-        if (!c->IsVisible() || c->IsFloat()) {
-            continue;
-        }
-        ++visible;
-        SIZE sz = c->EstimateSize(avail);
-        RECT pad = c->GetPadding();
-        fixed += Scale(pad.left) + Scale(pad.right);
-        if (sz.cx == 0) {
-            ++autoCount;
-            fixed += c->GetMinWidth();
-        } else {
-            fixed +=
-                std::clamp(sz.cx, c->GetMinWidth(), std::max(c->GetMinWidth(), c->GetMaxWidth()));
-        }
-    }
-    if (visible > 1) {
-        fixed += Scale(m_iChildPadding) * (visible - 1);
-    }
+    auto [fixed, autoCount, visible] = MeasureAxis(avail, false);
     int remain = std::max(0, avail.cx - fixed);
     int autoEach = autoCount > 0 ? remain / autoCount : 0;
     int autoLast = autoCount > 0 ? remain - autoEach * (autoCount - 1) : 0;

@@ -73,6 +73,18 @@ protected:
     void SetFloatPos(int index);
     void ProcessScroll(int contentHeight);
     void PaintScrollBar(HDC hDC);
+    // Whether the last layout still holds for `rc` (same size, nothing changed since): then
+    // the children only move along with it, and no pass is needed.
+    bool KeepLayout(RECT rc);
+    // What the visible, non-floating children take along the layout's axis (padding, fixed
+    // sizes, the minimum of those that size themselves, and the gaps between them), before
+    // the room left is shared among the `autoCount` children whose estimate is zero.
+    struct AxisNeed {
+        int fixed = 0;
+        int autoCount = 0;
+        int visible = 0;
+    };
+    AxisNeed MeasureAxis(SIZE avail, bool vertical);
 
     std::vector<std::unique_ptr<CControlUI>> m_items;
     RECT m_rcInset;

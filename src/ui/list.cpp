@@ -476,28 +476,24 @@ void CListUI::DoEvent(TEventUI& event) {
 
 // ---- rows ----
 
-LPCTSTR CListElementUI::GetClass() const {
-    return u"ListElementUI";
-}
-
-void* CListElementUI::GetInterface(std::u16string_view name) {
+template <class Base>
+void* CListRowUI<Base>::GetInterface(std::u16string_view name) {
     if (name == u"ListItem") {
         return static_cast<IListItemUI*>(this);
     }
-    if (name == u"ListElement") {
-        return this;
-    }
-    return CControlUI::GetInterface(name);
+    return Base::GetInterface(name);
 }
 
-void CListElementUI::SetOwner(CControlUI* owner) {
+template <class Base>
+void CListRowUI<Base>::SetOwner(CControlUI* owner) {
     m_pOwnerCtl = owner;
     m_pOwner =
         owner != nullptr ? static_cast<IListOwnerUI*>(owner->GetInterface(u"IListOwner")) : nullptr;
 }
 
-bool CListElementUI::Select(bool select, bool triggerEvent) {
-    if (!IsEnabled() && select) {
+template <class Base>
+bool CListRowUI<Base>::Select(bool select, bool triggerEvent) {
+    if (!this->IsEnabled() && select) {
         return false;
     }
     if (select == m_bSelected) {
@@ -507,26 +503,43 @@ bool CListElementUI::Select(bool select, bool triggerEvent) {
     if (select && m_pOwner != nullptr) {
         m_pOwner->SelectItem(m_iIndex, false, triggerEvent);
     }
-    Invalidate();
+    this->Invalidate();
     return true;
 }
 
-void CListElementUI::DoEvent(TEventUI& event) {
+template <class Base>
+void CListRowUI<Base>::DoEvent(TEventUI& event) {
     if (!RowEvent(this, this, event)) {
-        CControlUI::DoEvent(event);
+        Base::DoEvent(event);
     }
 }
 
-void CListElementUI::PaintBkColor(HDC hDC) {
-    PaintRowBk(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_dwBackColor, m_pManager);
+template <class Base>
+void CListRowUI<Base>::PaintBkColor(HDC hDC) {
+    PaintRowBk(hDC, this, m_pOwner, m_iIndex, m_bSelected, this->m_dwBackColor, this->m_pManager);
 }
 
-SIZE CListElementUI::EstimateSize(SIZE available) {
-    SIZE sz = CControlUI::EstimateSize(available);
+template <class Base>
+SIZE CListRowUI<Base>::EstimateSize(SIZE available) {
+    SIZE sz = Base::EstimateSize(available);
     if (sz.cy == 0) {
-        sz.cy = Scale(m_pOwner != nullptr ? m_pOwner->GetListInfo()->nItemHeight : 28);
+        sz.cy = this->Scale(m_pOwner != nullptr ? m_pOwner->GetListInfo()->nItemHeight : 28);
     }
     return sz;
+}
+
+template class CListRowUI<CControlUI>;
+template class CListRowUI<CHorizontalLayoutUI>;
+
+LPCTSTR CListElementUI::GetClass() const {
+    return u"ListElementUI";
+}
+
+void* CListElementUI::GetInterface(std::u16string_view name) {
+    if (name == u"ListElement") {
+        return this;
+    }
+    return CListRowUI::GetInterface(name);
 }
 
 void CListElementUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
@@ -631,52 +644,10 @@ LPCTSTR CListContainerElementUI::GetClass() const {
 }
 
 void* CListContainerElementUI::GetInterface(std::u16string_view name) {
-    if (name == u"ListItem") {
-        return static_cast<IListItemUI*>(this);
-    }
     if (name == u"ListContainerElement") {
         return this;
     }
-    return CHorizontalLayoutUI::GetInterface(name);
-}
-
-void CListContainerElementUI::SetOwner(CControlUI* owner) {
-    m_pOwnerCtl = owner;
-    m_pOwner =
-        owner != nullptr ? static_cast<IListOwnerUI*>(owner->GetInterface(u"IListOwner")) : nullptr;
-}
-
-bool CListContainerElementUI::Select(bool select, bool triggerEvent) {
-    if (!IsEnabled() && select) {
-        return false;
-    }
-    if (select == m_bSelected) {
-        return true;
-    }
-    m_bSelected = select;
-    if (select && m_pOwner != nullptr) {
-        m_pOwner->SelectItem(m_iIndex, false, triggerEvent);
-    }
-    Invalidate();
-    return true;
-}
-
-void CListContainerElementUI::DoEvent(TEventUI& event) {
-    if (!RowEvent(this, this, event)) {
-        CHorizontalLayoutUI::DoEvent(event);
-    }
-}
-
-void CListContainerElementUI::PaintBkColor(HDC hDC) {
-    PaintRowBk(hDC, this, m_pOwner, m_iIndex, m_bSelected, m_dwBackColor, m_pManager);
-}
-
-SIZE CListContainerElementUI::EstimateSize(SIZE available) {
-    SIZE sz = CHorizontalLayoutUI::EstimateSize(available);
-    if (sz.cy == 0) {
-        sz.cy = Scale(m_pOwner != nullptr ? m_pOwner->GetListInfo()->nItemHeight : 28);
-    }
-    return sz;
+    return CListRowUI::GetInterface(name);
 }
 
 // ---- combo ----

@@ -135,11 +135,12 @@ protected:
     std::u16string m_sItemAttr;
 };
 
-// Common row behaviour: selection on click ("itemclick" then "itemselect"), hot and
-// selected backgrounds from the list.
-class CListElementUI : public CControlUI, public IListItemUI {
+// Common row behaviour over a plain control or a layout: selection on click ("itemclick"
+// then "itemselect"), hot and selected backgrounds from the list, the list's item height
+// where the row sets none.
+template <class Base>
+class CListRowUI : public Base, public IListItemUI {
 public:
-    LPCTSTR GetClass() const override;
     void* GetInterface(std::u16string_view name) override;
     int GetIndex() const override { return m_iIndex; }
     void SetIndex(int index) override { m_iIndex = index; }
@@ -150,13 +151,23 @@ public:
     void DoEvent(TEventUI& event) override;
     void PaintBkColor(HDC hDC) override;
     SIZE EstimateSize(SIZE available) override;
-    void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
 protected:
     IListOwnerUI* m_pOwner = nullptr;
     CControlUI* m_pOwnerCtl = nullptr;
     int m_iIndex = -1;
     bool m_bSelected = false;
+};
+
+extern template class CListRowUI<CControlUI>;
+extern template class CListRowUI<CHorizontalLayoutUI>;
+
+// A row drawn by the row itself (the base of text rows).
+class CListElementUI : public CListRowUI<CControlUI> {
+public:
+    LPCTSTR GetClass() const override;
+    void* GetInterface(std::u16string_view name) override;
+    void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 };
 
 // A row of one text (combo box items).
@@ -185,25 +196,10 @@ private:
 };
 
 // A row built from a template: its children are the cells, laid out left to right.
-class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
+class CListContainerElementUI : public CListRowUI<CHorizontalLayoutUI> {
 public:
     LPCTSTR GetClass() const override;
     void* GetInterface(std::u16string_view name) override;
-    int GetIndex() const override { return m_iIndex; }
-    void SetIndex(int index) override { m_iIndex = index; }
-    CControlUI* GetOwner() override { return m_pOwnerCtl; }
-    void SetOwner(CControlUI* owner) override;
-    bool IsSelected() const override { return m_bSelected; }
-    bool Select(bool select = true, bool triggerEvent = true) override;
-    void DoEvent(TEventUI& event) override;
-    void PaintBkColor(HDC hDC) override;
-    SIZE EstimateSize(SIZE available) override;
-
-protected:
-    IListOwnerUI* m_pOwner = nullptr;
-    CControlUI* m_pOwnerCtl = nullptr;
-    int m_iIndex = -1;
-    bool m_bSelected = false;
 };
 
 // A drop-down choice among CListLabelElementUI items.

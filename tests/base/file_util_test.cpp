@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "temp_folder.h"
@@ -18,11 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempFolder;
-
-void Put(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::WriteFile;
 
 std::string Pattern(std::size_t size) {
     std::string bytes(size, '\0');
@@ -59,7 +54,7 @@ TEST(FileRead, HeadReportsShortReadsAndIgnoresTheRest) {
     } cases[] = {{271, 271}, {272, 272}, {300, 272}, {0, 0}};
     for (const auto& c : cases) {
         const fs::path file = folder / "d.cnf";
-        Put(file, Pattern(c.fileSize));
+        WriteFile(file, Pattern(c.fileSize));
         const auto head = ReadFileHead(file, 272);
         ASSERT_TRUE(head.has_value()) << c.fileSize;
         EXPECT_EQ(*head, Pattern(c.fileSize).substr(0, c.expected)) << c.fileSize;
@@ -69,7 +64,7 @@ TEST(FileRead, HeadReportsShortReadsAndIgnoresTheRest) {
 TEST(FileRead, WholeFileIncludingZerosAndLargeSizes) {
     TempFolder folder;
     for (const std::size_t size : {std::size_t{0}, std::size_t{1540}, std::size_t{200000}}) {
-        Put(folder / "f", Pattern(size));
+        WriteFile(folder / "f", Pattern(size));
         const auto bytes = ReadWholeFile(folder / "f");
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(*bytes, Pattern(size));
@@ -90,7 +85,7 @@ TEST(FileRead, MissingFileOrFolderIsAnErrorWithItsReason) {
 TEST(FileDelete, ClearsTheReadOnlyAttributeFirst) {
     TempFolder folder;
     const fs::path file = folder / "d.cnf";
-    Put(file, "x");
+    WriteFile(file, "x");
     ASSERT_TRUE(SetReadOnly(file, true));
     EXPECT_TRUE(IsReadOnly(file));
     EXPECT_TRUE(DeleteFileForce(file));
@@ -109,7 +104,7 @@ TEST(FileDelete, NothingToDeleteIsFineButAFolderIsNeverRemoved) {
 
 TEST(FileDelete, ALinkGoesButItsTargetStays) {
     TempFolder folder;
-    Put(folder / "target", "keep");
+    WriteFile(folder / "target", "keep");
     ASSERT_TRUE(SetReadOnly(folder / "target", true));
     fs::create_symlink(folder / "target", folder / "link");
     EXPECT_TRUE(DeleteFileForce(folder / "link"));
@@ -133,7 +128,7 @@ TEST(FileWrite, CreatesAndReplacesWithoutLeavingTemporaryFiles) {
 TEST(FileWrite, KeepsThePermissionsOfTheFileItReplaces) {
     TempFolder folder;
     const fs::path file = folder / "d.cnf";
-    Put(file, "old");
+    WriteFile(file, "old");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     ASSERT_TRUE(WriteFileAtomically(file, "new"));
     EXPECT_EQ(ModeOf(file), 0640u);
@@ -155,7 +150,7 @@ TEST(FileWrite, RefusalsLeaveTheOldContentsAndReportWhy) {
     std::string error;
 
     const fs::path readOnly = folder / "ro.cnf";
-    Put(readOnly, "old");
+    WriteFile(readOnly, "old");
     ASSERT_TRUE(SetReadOnly(readOnly, true));
     EXPECT_FALSE(WriteFileAtomically(readOnly, "new", &error));
     EXPECT_EQ(ReadWholeFile(readOnly), "old");
@@ -179,7 +174,7 @@ TEST(FileWrite, RefusalsLeaveTheOldContentsAndReportWhy) {
 TEST(FileWrite, AWriteFailingHalfWayKeepsTheOldFile) {
     TempFolder folder;
     const fs::path file = folder / "p.cnf";
-    Put(file, "previous contents");
+    WriteFile(file, "previous contents");
 
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);

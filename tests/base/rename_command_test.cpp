@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempFolder;
-
-void Put(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::WriteFile;
 
 RenameCommandResult RunWith(std::vector<std::string> args) {
     std::vector<const char*> argv;
@@ -43,7 +38,7 @@ TEST(RenameCommand, OnlyTheExactFormIsACommand) {
         {"ludora", src, dst, "ren"},
     };
     for (const auto& args : ignored) {
-        Put(src, "new");
+        WriteFile(src, "new");
         const auto result = RunWith(args);
         EXPECT_FALSE(result.recognised) << args.size() << " " << args[1 % args.size()];
         EXPECT_EQ(result.attempts, 0);
@@ -54,8 +49,8 @@ TEST(RenameCommand, OnlyTheExactFormIsACommand) {
 
 TEST(RenameCommand, ReplacesAReadOnlyDestination) {
     TempFolder folder;
-    Put(folder / "new.bin", "new version");
-    Put(folder / "Ludora", "old version");
+    WriteFile(folder / "new.bin", "new version");
+    WriteFile(folder / "Ludora", "old version");
     ASSERT_TRUE(SetReadOnly(folder / "Ludora", true));
     const auto result =
         RunWith({"ludora", "ren", (folder / "new.bin").string(), (folder / "Ludora").string()});
@@ -68,7 +63,7 @@ TEST(RenameCommand, ReplacesAReadOnlyDestination) {
 
 TEST(RenameCommand, MovesToAFreeName) {
     TempFolder folder;
-    Put(folder / "new.bin", "payload");
+    WriteFile(folder / "new.bin", "payload");
     EXPECT_TRUE(
         RunWith({"ludora", "ren", (folder / "new.bin").string(), (folder / "lib.so").string()})
             .renamed);
@@ -78,8 +73,8 @@ TEST(RenameCommand, MovesToAFreeName) {
 // Every failing command makes its four attempts, shows nothing and leaves the files alone.
 TEST(RenameCommand, FailuresMakeFourAttemptsAndLoseNothing) {
     TempFolder folder;
-    Put(folder / "present", "source");
-    Put(folder / "dest", "destination");
+    WriteFile(folder / "present", "source");
+    WriteFile(folder / "dest", "destination");
     fs::create_directory(folder / "folder");
     const struct {
         std::string source;
@@ -105,7 +100,7 @@ TEST(RenameCommand, FailuresMakeFourAttemptsAndLoseNothing) {
 // Deleting the destination first would delete the source itself here.
 TEST(RenameCommand, SourceAndDestinationTheSameFileKeepsIt) {
     TempFolder folder;
-    Put(folder / "Ludora", "only copy");
+    WriteFile(folder / "Ludora", "only copy");
     const std::string path = (folder / "Ludora").string();
     const std::string samePath = (folder / "." / "Ludora").string();
     EXPECT_TRUE(RunWith({"ludora", "ren", path, samePath}).renamed);

@@ -11,6 +11,12 @@
 
 namespace ludora::test {
 
+// Writes `bytes` to `path` as they are, replacing what was there.
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 class TempFolder {
 public:
     TempFolder() {
@@ -30,8 +36,7 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
 
     void Write(std::string_view name, std::string_view bytes) const {
-        std::ofstream(m_path / name, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        WriteFile(m_path / name, bytes);
     }
     std::string Read(std::string_view name) const {
         std::ifstream in(m_path / name, std::ios::binary);

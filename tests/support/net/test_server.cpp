@@ -34,52 +34,46 @@ std::string FreshLoopbackAddress() {
     }
 }
 
+namespace {
+
+std::unique_ptr<httplib::Server> MakeTlsServer(const TestCa& ca, const std::string& address) {
+    ServerIdentity id = ca.Issue(address);
+    auto server = std::make_unique<httplib::SSLServer>(id.cert.get(), id.key.get());
+    // The library sets no TCP_NODELAY on accepted connections; without it the reply's
+    // second record waits for the client's delayed acknowledgement (40 ms).
+    SSL_CTX_set_info_callback(server->ssl_context(), [](const SSL* ssl, int where, int) {
+        if ((where & SSL_CB_HANDSHAKE_START) != 0) {
+            int on = 1;
+            setsockopt(SSL_get_fd(ssl), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
+    });
+    return server;
+}
+
+}  // namespace
+
 TestServer::TestServer() : TestServer(Options{}) {}
 
 TestServer::TestServer(Options options) {
+    const TestCa* ca = nullptr;
     if (options.tls) {
-        const TestCa& ca = options.ca ? *options.ca : SharedTestCa();
+        ca = options.ca ? options.ca : &SharedTestCa();
         // Ensure SSL_CERT_FILE names the shared authority even when another one signs.
         SharedTestCa();
-        for (int attempt = 0; attempt < 20 && !m_server; ++attempt) {
-            std::string address =
-                options.address.empty() ? FreshLoopbackAddress() : options.address;
-            ServerIdentity id = ca.Issue(address);
-            auto server = std::make_unique<httplib::SSLServer>(id.cert.get(), id.key.get());
-            // The library sets no TCP_NODELAY on accepted connections; without it the reply's
-            // second record waits for the client's delayed acknowledgement (40 ms).
-            SSL_CTX_set_info_callback(server->ssl_context(), [](const SSL* ssl, int where, int) {
-                if ((where & SSL_CB_HANDSHAKE_START) != 0) {
-                    int on = 1;
-                    setsockopt(SSL_get_fd(ssl), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                }
-            });
-            int port = options.port;
-            bool bound = port == 0 ? (port = server->bind_to_any_port(address)) > 0
-                                   : server->bind_to_port(address, port);
-            if (bound) {
-                m_server = std::move(server);
-                m_address = address;
-                m_port = port;
-            } else if (!options.address.empty()) {
-                break;
-            }
-        }
-    } else {
-        for (int attempt = 0; attempt < 20 && !m_server; ++attempt) {
-            std::string address =
-                options.address.empty() ? FreshLoopbackAddress() : options.address;
-            auto server = std::make_unique<httplib::Server>();
-            int port = options.port;
-            bool bound = port == 0 ? (port = server->bind_to_any_port(address)) > 0
-                                   : server->bind_to_port(address, port);
-            if (bound) {
-                m_server = std::move(server);
-                m_address = address;
-                m_port = port;
-            } else if (!options.address.empty()) {
-                break;
-            }
+    }
+    for (int attempt = 0; attempt < 20 && !m_server; ++attempt) {
+        std::string address = options.address.empty() ? FreshLoopbackAddress() : options.address;
+        std::unique_ptr<httplib::Server> server =
+            ca != nullptr ? MakeTlsServer(*ca, address) : std::make_unique<httplib::Server>();
+        int port = options.port;
+        bool bound = port == 0 ? (port = server->bind_to_any_port(address)) > 0
+                               : server->bind_to_port(address, port);
+        if (bound) {
+            m_server = std::move(server);
+            m_address = address;
+            m_port = port;
+        } else if (!options.address.empty()) {
+            break;
         }
     }
     if (!m_server) {
