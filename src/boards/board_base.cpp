@@ -1,6 +1,7 @@
 #include "boards/board_base.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <utility>
 
@@ -45,6 +46,57 @@ CControlUI* FindIn(CControlUI* root, std::u16string_view name) {
 }
 
 }  // namespace
+
+// ToInt of a reply field, without ToInt's copy and strtoll for the plain form every reply
+// uses (an optional sign and at most nine digits, which no int overflows); other texts go to
+// ToInt itself.
+int ReplyInt(std::u16string_view text) {
+    std::size_t i = text.size() > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    if (text.size() == i || text.size() - i > 9) {
+        return ToInt(text);
+    }
+    int value = 0;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (text[k] < u'0' || text[k] > u'9') {
+            return ToInt(text);
+        }
+        value = value * 10 + (text[k] - u'0');
+    }
+    return text[0] == u'-' ? -value : value;
+}
+
+// ToDouble of a reply field. The plain decimal form with at most fifteen digits is an
+// integer below 2^53 divided by an exact power of ten, and one IEEE division of two exact
+// values rounds correctly, as strtod does; other texts go to ToDouble itself.
+double ReplyDouble(std::u16string_view text) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = text.size() > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int fraction = -1;  // digits after the point; -1 before one
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15) {
+                return ToDouble(text);
+            }
+            mantissa = mantissa * 10 + (c - u'0');
+            if (fraction >= 0) {
+                ++fraction;
+            }
+        } else if (c == u'.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return ToDouble(text);
+        }
+    }
+    if (digits == 0) {
+        return ToDouble(text);
+    }
+    const double value = static_cast<double>(mantissa) / kPowers[fraction > 0 ? fraction : 0];
+    return text[0] == u'-' ? -value : value;
+}
 
 LineFields SplitLine(std::u16string_view line) {
     LineFields out;
@@ -204,6 +256,7 @@ bool CPKBase::CheckReply(std::u16string_view reply, std::vector<std::u16string_v
         error = reply.substr(2);
         return false;
     }
+    lines.reserve(static_cast<std::size_t>(std::count(reply.begin(), reply.end(), u'\n')) + 1);
     std::size_t start = 0;
     while (true) {
         const std::size_t end = reply.find(u'\n', start);
@@ -224,7 +277,8 @@ bool CPKBase::CheckReply(std::u16string_view reply, std::vector<std::u16string_v
 void CPKBase::FileMatch(std::u16string_view date, MatchOdds&& match) {
     // Boards have tens of events at most; the last section is the usual hit.
     for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
-        if (it->date == date && it->eventName == match.eventName) {
+        // Names differ in length more often than dates do: the cheaper test first.
+        if (it->eventName == match.eventName && it->date == date) {
             it->matches.push_back(std::move(match));
             return;
         }

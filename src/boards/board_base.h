@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "boards/odds_slots.h"
 #include "domain/dates.h"
 
 #include "ui/control.h"
@@ -30,15 +30,15 @@ inline constexpr std::int64_t kRefreshInterval = 120;
 // Row tags pack two indices: high part times this, plus the low part.
 inline constexpr int kTagUnit = 65536;
 
-// Slot number -> text. Per market side: the bet item id, the net odds, the displayed odds and
-// the handicap or line value; slot 0 is the bet kind code of the match's odds lines.
+// What the slots of a match's oddsSlots hold. Per market side: the bet item id, the net odds, the
+// displayed odds and the handicap or line value; slot 0 is the bet kind code of the match's odds
+// lines.
 //   1-4   handicap, home: handicap, bet item id, net odds, displayed odds
 //   5-8   handicap, away: the same
 //   9-11  win/draw/lose, home win: bet item id, displayed odds, net odds (displayed first!)
 //   12-14 draw, 15-17 home loses: as 9-11
 //   18-21 over: line, bet item id, net odds, displayed odds;  22-25 under: the same
 //   26-28 odd: bet item id, net odds, displayed odds;        29-31 even: the same
-using OddsSlots = std::map<int, std::u16string>;
 
 // One match of a board. Other windows address the fields by number: 0 matchId, 1 sportCode,
 // 2 eventName, 3 startTime, 4 startTimeAgain, 5 homeName, 6 awayName, 7 oddsSlots.
@@ -77,6 +77,12 @@ struct LineFields {
     }
 };
 LineFields SplitLine(std::u16string_view line);
+
+// ToInt and ToDouble of a reply field, the same results computed without a copy or the C
+// library for the plain forms replies use ("-1001", "0.925"): a large board reads several
+// numbers per match.
+int ReplyInt(std::u16string_view text);
+double ReplyDouble(std::u16string_view text);
 
 // Date and time texts of the start values of one reply. Converting a server date asks the C
 // library's time zone code, which may re-read the zone file on every call; matches share

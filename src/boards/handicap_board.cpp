@@ -48,9 +48,9 @@ struct TwoWay {
 // three-decimal net text, as DisplayedOdds does (which a value that is no finite number is
 // left to).
 TwoWay AdjustTwoWay(std::u16string_view x, std::u16string_view y, std::u16string_view sum) {
-    const double a = ToDouble(x);
-    const double b = ToDouble(y);
-    const double adj = (ToDouble(sum) - (a + b) * 100) / 200;
+    const double a = ReplyDouble(x);
+    const double b = ReplyDouble(y);
+    const double adj = (ReplyDouble(sum) - (a + b) * 100) / 200;
     TwoWay out;
     double xRounded = 0.0;
     double yRounded = 0.0;
@@ -115,7 +115,7 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
             w[1] != u"0") {
             continue;
         }
-        const int h = ToInt(u[4]);
+        const int h = ReplyInt(u[4]);
         const bool uIsHome = (h > 0 && h <= 1000) || h < -1000;
         const LineFields& x = uIsHome ? u : w;
         const LineFields& y = uIsHome ? w : u;
@@ -133,17 +133,17 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
         }
         match.awayName = v[6];
         TwoWay odds = AdjustTwoWay(x[5], y[5], x[6]);
-        // Slots arrive in ascending order: each insertion goes at the end without a search.
         OddsSlots& slots = match.oddsSlots;
-        slots.emplace_hint(slots.end(), 0, x[1]);
-        slots.emplace_hint(slots.end(), 1, x[4]);
-        slots.emplace_hint(slots.end(), 2, x[3]);
-        slots.emplace_hint(slots.end(), 3, std::move(odds.xNet));
-        slots.emplace_hint(slots.end(), 4, std::move(odds.xShown));
-        slots.emplace_hint(slots.end(), 5, y[4]);
-        slots.emplace_hint(slots.end(), 6, y[3]);
-        slots.emplace_hint(slots.end(), 7, std::move(odds.yNet));
-        slots.emplace_hint(slots.end(), 8, std::move(odds.yShown));
+        slots.reserve(9);
+        slots.emplace(0, x[1]);
+        slots.emplace(1, x[4]);
+        slots.emplace(2, x[3]);
+        slots.emplace(3, std::move(odds.xNet));
+        slots.emplace(4, std::move(odds.xShown));
+        slots.emplace(5, y[4]);
+        slots.emplace(6, y[3]);
+        slots.emplace(7, std::move(odds.yNet));
+        slots.emplace(8, std::move(odds.yShown));
         FileMatch(start.date, std::move(match));
     }
     return true;
