@@ -84,13 +84,22 @@ LineFields SplitLine(std::u16string_view line);
 int ReplyInt(std::u16string_view text);
 double ReplyDouble(std::u16string_view text);
 
+// "%.3f" of a value, as printf writes it, without printf's cost: a large board formats four
+// odds per match. `rounded` receives the value of the text written, as reading it back gives.
+std::u16string ThreeDecimals(double value, double& rounded);
+
 // Date and time texts of the start values of one reply. Converting a server date asks the C
-// library's time zone code, which may re-read the zone file on every call; matches share
-// kick-off times, so each distinct value is converted once. The texts viewed must outlive
-// the cache (they are fields of the reply being parsed).
+// library's time zone code, which re-reads the zone file on every call when TZ is not set.
+// Every refresh of every board brings mostly the same kick-off times, so conversions are kept
+// for the process while the zone stays the same (TZ, TZDIR and the zone files, looked at once
+// per StartTimes); within one reply each distinct value is looked up once. The texts viewed
+// must outlive the object (they are fields of the reply being parsed).
 class StartTimes {
 public:
+    StartTimes();
     const DateAndTime& Get(std::u16string_view serverDate);
+    // Drops the conversions kept so far: the next reply converts its values afresh.
+    static void Forget();
 
 private:
     std::unordered_map<std::u16string_view, DateAndTime> m_known;

@@ -1,6 +1,5 @@
 #include "boards/handicap_board.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "base/text.h"
@@ -24,19 +23,6 @@ void SetChildText(CControlUI* row, std::u16string_view name, std::u16string_view
             c->SetText(text);
         }
     }
-}
-
-// "%.3f" of a value, as printf writes it (to_chars rounds the same exact binary value the
-// same way) without printf's cost: a large board formats four odds per match. `rounded`
-// receives the value of the text written, as reading it back with ToDouble would give.
-std::u16string ThreeDecimals(double value, double& rounded) {
-    char buffer[400];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    if (std::from_chars(buffer, end.ptr, rounded).ec != std::errc()) {
-        rounded = 0.0;
-    }
-    return std::u16string(buffer, end.ptr);
 }
 
 struct TwoWay {
@@ -85,7 +71,6 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
         return false;
     }
     StartTimes startTimes;
-    std::u16string prefix;
     std::size_t i = 1;
     while (i + 2 < lines.size()) {
         const LineFields v = SplitLine(lines[i]);
@@ -93,10 +78,11 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
             error = kBadFormatText;
             return true;
         }
-        prefix.assign(v[0]);
-        prefix += u'|';
+        // The lines that start with the match id and "|".
+        const std::u16string_view id = v[0];
         std::size_t group = 1;
-        while (i + group < lines.size() && lines[i + group].starts_with(prefix)) {
+        while (i + group < lines.size() && lines[i + group].size() > id.size() &&
+               lines[i + group][id.size()] == u'|' && lines[i + group].starts_with(id)) {
             ++group;
         }
         const std::size_t first = i;

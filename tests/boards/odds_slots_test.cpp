@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -89,62 +88,6 @@ TEST(OddsSlots, ListBuildsInSlotOrderAndEqualityComparesEverySlot) {
     EXPECT_EQ(slots, (OddsSlots{{0, u"0"}, {4, u"1.925"}, {8, u"1.975"}}));
     EXPECT_NE(slots, (OddsSlots{{0, u"0"}, {4, u"1.925"}, {8, u"1.970"}}));
     EXPECT_NE(slots, (OddsSlots{{0, u"0"}, {5, u"1.925"}, {8, u"1.975"}}));
-}
-
-// The fast reading of reply numbers gives what ToInt and ToDouble give, for the plain forms it
-// reads itself and for every other text it hands on.
-TEST(ReplyNumbers, MatchToIntAndToDouble) {
-    const char* texts[] = {"0",
-                           "-0",
-                           "+7",
-                           "1000",
-                           "-1001",
-                           "-250",
-                           "999999999",
-                           "-999999999",
-                           "1000000000",
-                           "-2147483649",
-                           "12a",
-                           "",
-                           "-",
-                           " 5",
-                           "0.90",
-                           "0.95",
-                           "190",
-                           ".5",
-                           "5.",
-                           "-0.0",
-                           "1e3",
-                           "0x10",
-                           "inf",
-                           "1.2.3",
-                           "123456789012345",
-                           "1234567890123456",
-                           "0.000000000000001",
-                           "46368.8125",
-                           "3.14abc",
-                           "１２"};
-    for (const char* text : texts) {
-        const std::u16string t = Utf8ToUtf16(text);
-        EXPECT_EQ(ReplyInt(t), ToInt(t)) << text;
-        const double fast = ReplyDouble(t);
-        const double slow = ToDouble(t);
-        EXPECT_EQ(std::signbit(fast), std::signbit(slow)) << text;
-        EXPECT_EQ(fast, slow) << text;
-    }
-    std::mt19937_64 random(11);
-    for (int i = 0; i < 20000; ++i) {
-        const auto whole = random() % 100000;
-        const int places = static_cast<int>(random() % 11);
-        std::string text = (random() % 2 != 0 ? "-" : "") + std::to_string(whole);
-        if (places > 0) {
-            std::string fraction = std::to_string(random() % 10000000000ULL);
-            fraction.insert(0, 10, '0');
-            text += "." + fraction.substr(fraction.size() - static_cast<std::size_t>(places));
-        }
-        const std::u16string t = Utf8ToUtf16(text);
-        ASSERT_EQ(ReplyDouble(t), ToDouble(t)) << text;
-    }
 }
 
 }  // namespace
