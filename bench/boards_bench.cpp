@@ -1,9 +1,11 @@
 // The handicap board from reply text to a shown list: parsing a generated market list reply
 // (1,000 and 5,000 matches, as the demo service writes them) and building the list from the
-// parsed sections, measured separately.
+// parsed sections, measured separately. Parsing is measured twice: with the kick-off times
+// known from an earlier parse, as on every refresh, and with none known, as on the first.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -64,6 +66,17 @@ void Settle() {
     }
 }
 
+// Bytes of the reply as it arrives (GBK: two per Chinese character, like the UTF-16 form),
+// as a rate and as the time per MiB the board's target is stated in.
+void CountBytes(benchmark::State& state, const std::u16string& reply) {
+    const auto bytes = static_cast<std::int64_t>(Utf16ToGbk(reply).size());
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["s_per_MiB"] = benchmark::Counter(
+        static_cast<double>(bytes) / (1024.0 * 1024.0),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The periodic refresh: the kick-off times were converted by an earlier parse.
 void BM_ParseReply(benchmark::State& state) {
     const std::u16string reply = GeneratedReply(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -72,9 +85,22 @@ void BM_ParseReply(benchmark::State& state) {
         benchmark::DoNotOptimize(board.ParseReply(reply, error));
         benchmark::DoNotOptimize(board.m_sections.data());
     }
-    // Bytes of the reply as it arrives (GBK: two per Chinese character, like the UTF-16 form).
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(Utf16ToGbk(reply).size()));
+    CountBytes(state, reply);
+}
+
+// The first parse of the session: every kick-off time is converted by the C library.
+void BM_ParseReplyNewTimes(benchmark::State& state) {
+    const std::u16string reply = GeneratedReply(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartTimes::Forget();
+        state.ResumeTiming();
+        CPKRQP board;
+        std::u16string error;
+        benchmark::DoNotOptimize(board.ParseReply(reply, error));
+        benchmark::DoNotOptimize(board.m_sections.data());
+    }
+    CountBytes(state, reply);
 }
 
 void BM_BuildList(benchmark::State& state) {
@@ -96,6 +122,7 @@ void BM_BuildList(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ParseReply)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseReplyNewTimes)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildList)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

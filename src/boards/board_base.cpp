@@ -1,7 +1,15 @@
 #include "boards/board_base.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "base/text.h"
@@ -34,6 +42,13 @@ void TagButtons(CControlUI* c, UINT_PTR tag) {
     }
 }
 
+// Equality of two texts as one block compare: the section search runs once per match over
+// every section, and names of one length are common.
+bool SameText(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
 CControlUI* FindIn(CControlUI* root, std::u16string_view name) {
     if (root->GetName() == name) {
         return root;
@@ -45,6 +60,114 @@ CControlUI* FindIn(CControlUI* root, std::u16string_view name) {
 }
 
 }  // namespace
+
+// ToInt of a reply field, without ToInt's copy and strtoll for the plain form every reply
+// uses (an optional sign and at most nine digits, which no int overflows); other texts go to
+// ToInt itself.
+int ReplyInt(std::u16string_view text) {
+    std::size_t i = text.size() > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    if (text.size() == i || text.size() - i > 9) {
+        return ToInt(text);
+    }
+    int value = 0;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (text[k] < u'0' || text[k] > u'9') {
+            return ToInt(text);
+        }
+        value = value * 10 + (text[k] - u'0');
+    }
+    return text[0] == u'-' ? -value : value;
+}
+
+// ToDouble of a reply field. The plain decimal form with at most fifteen digits is an
+// integer below 2^53 divided by an exact power of ten, and one IEEE division of two exact
+// values rounds correctly, as strtod does; other texts go to ToDouble itself.
+double ReplyDouble(std::u16string_view text) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = text.size() > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int fraction = -1;  // digits after the point; -1 before one
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15) {
+                return ToDouble(text);
+            }
+            mantissa = mantissa * 10 + (c - u'0');
+            if (fraction >= 0) {
+                ++fraction;
+            }
+        } else if (c == u'.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return ToDouble(text);
+        }
+    }
+    if (digits == 0) {
+        return ToDouble(text);
+    }
+    const double value = static_cast<double>(mantissa) / kPowers[fraction > 0 ? fraction : 0];
+    return text[0] == u'-' ? -value : value;
+}
+
+std::u16string ThreeDecimals(double value, double& rounded) {
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+    }
+    // value = mantissa * 2^exponent exactly. Below 2^53 the exact thousandths fit 64 bits:
+    // round them to the nearest, a tie to even, as printf does with the exact binary value.
+    const int exponent = biased == 0 ? -1074 : biased - 1075;
+    if (biased != 0x7FF && exponent <= 0) {
+        const std::uint64_t scaled = mantissa * 1000;  // below 2^63
+        const int shift = -exponent;
+        std::uint64_t thousandths = 0;
+        if (shift == 0) {
+            thousandths = scaled;
+        } else if (shift < 64) {
+            thousandths = scaled >> shift;
+            const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            if (rest > half || (rest == half && (thousandths & 1) != 0)) {
+                ++thousandths;
+            }
+        }  // from 2^64 on the value is below half a thousandth
+        if (thousandths < (std::uint64_t{1} << 53)) {
+            char digits[32];
+            char* end = std::to_chars(digits, digits + sizeof digits, thousandths / 1000).ptr;
+            const auto fraction = static_cast<unsigned>(thousandths % 1000);
+            *end++ = '.';
+            *end++ = static_cast<char>('0' + fraction / 100);
+            *end++ = static_cast<char>('0' + fraction / 10 % 10);
+            *end++ = static_cast<char>('0' + fraction % 10);
+            // An integer below 2^53 and 1000 are exact, so one division rounds correctly,
+            // as reading the text does.
+            const double read = static_cast<double>(thousandths) / 1000.0;
+            rounded = negative ? -read : read;
+            std::u16string text;
+            text.reserve(static_cast<std::size_t>(end - digits) + 1);
+            if (negative) {
+                text += u'-';
+            }
+            text.append(digits, end);
+            return text;
+        }
+    }
+    char buffer[400];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    if (std::from_chars(buffer, end.ptr, rounded).ec != std::errc()) {
+        rounded = 0.0;
+    }
+    return std::u16string(buffer, end.ptr);
+}
 
 LineFields SplitLine(std::u16string_view line) {
     LineFields out;
@@ -62,10 +185,94 @@ LineFields SplitLine(std::u16string_view line) {
     return out;
 }
 
+namespace {
+
+// What the C library's local time depends on: a change of any part may change every
+// conversion. A zone file counts by where it links to, its size and its modification time.
+std::string ZoneStamp() {
+    std::string stamp;
+    const auto addVariable = [&stamp](const char* name) {
+        const char* value = std::getenv(name);
+        stamp += value != nullptr ? std::string(name) + '=' + value : std::string(name) + " unset";
+        stamp += '\n';
+    };
+    const auto addFile = [&stamp](const std::filesystem::path& path) {
+        std::error_code error;
+        stamp += path.string();
+        stamp += " -> ";
+        stamp += std::filesystem::read_symlink(path, error).string();
+        const auto size = std::filesystem::file_size(path, error);
+        stamp += error ? std::string(" missing") : ' ' + std::to_string(size);
+        const auto written = std::filesystem::last_write_time(path, error);
+        if (!error) {
+            stamp += ' ' + std::to_string(written.time_since_epoch().count());
+        }
+        stamp += '\n';
+    };
+    addVariable("TZ");
+    addVariable("TZDIR");
+    addFile("/etc/localtime");
+    if (const char* tz = std::getenv("TZ")) {
+        std::string name = tz;
+        if (!name.empty() && name[0] == ':') {
+            name.erase(0, 1);
+        }
+        const char* dir = std::getenv("TZDIR");
+        const std::filesystem::path zones =
+            dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo";
+        addFile(name.empty() ? zones / "Universal" : zones / name);
+        addFile(zones / "posixrules");
+    }
+    return stamp;
+}
+
+struct KeptStartTimes {
+    std::mutex mutex;
+    std::string zone;
+    std::unordered_map<std::u16string, DateAndTime> texts;
+};
+
+KeptStartTimes& Kept() {
+    static KeptStartTimes kept;
+    return kept;
+}
+
+// A long-running session sees new kick-off times every day; past this many the old ones go.
+constexpr std::size_t kMaxKeptStartTimes = 16384;
+
+}  // namespace
+
+StartTimes::StartTimes() {
+    std::string zone = ZoneStamp();
+    KeptStartTimes& kept = Kept();
+    const std::lock_guard lock(kept.mutex);
+    if (kept.zone != zone) {
+        kept.texts.clear();
+        kept.zone = std::move(zone);
+    }
+}
+
+void StartTimes::Forget() {
+    KeptStartTimes& kept = Kept();
+    const std::lock_guard lock(kept.mutex);
+    kept.texts.clear();
+    kept.zone.clear();
+}
+
 const DateAndTime& StartTimes::Get(std::u16string_view serverDate) {
     auto it = m_known.find(serverDate);
     if (it == m_known.end()) {
-        it = m_known.emplace(serverDate, DateAndTimeTexts(serverDate)).first;
+        KeptStartTimes& kept = Kept();
+        const std::lock_guard lock(kept.mutex);
+        std::u16string key(serverDate);
+        auto found = kept.texts.find(key);
+        if (found == kept.texts.end()) {
+            if (kept.texts.size() >= kMaxKeptStartTimes) {
+                kept.texts.clear();
+            }
+            found = kept.texts.emplace(std::move(key), DateAndTimeTexts(serverDate)).first;
+        }
+        it = m_known.emplace(serverDate, found->second).first;
     }
     return it->second;
 }
@@ -204,16 +411,15 @@ bool CPKBase::CheckReply(std::u16string_view reply, std::vector<std::u16string_v
         error = reply.substr(2);
         return false;
     }
+    lines.reserve(static_cast<std::size_t>(std::count(reply.begin(), reply.end(), u'\n')) + 1);
     std::size_t start = 0;
-    while (true) {
-        const std::size_t end = reply.find(u'\n', start);
-        if (end == std::u16string_view::npos) {
-            lines.push_back(reply.substr(start));
-            break;
+    for (std::size_t k = 0; k < reply.size(); ++k) {
+        if (reply[k] == u'\n') {
+            lines.push_back(reply.substr(start, k - start));
+            start = k + 1;
         }
-        lines.push_back(reply.substr(start, end - start));
-        start = end + 1;
     }
+    lines.push_back(reply.substr(start));
     if (lines.size() < 2) {
         error = kNoRecordsText;
         return false;
@@ -224,7 +430,7 @@ bool CPKBase::CheckReply(std::u16string_view reply, std::vector<std::u16string_v
 void CPKBase::FileMatch(std::u16string_view date, MatchOdds&& match) {
     // Boards have tens of events at most; the last section is the usual hit.
     for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
-        if (it->date == date && it->eventName == match.eventName) {
+        if (SameText(it->eventName, match.eventName) && SameText(it->date, date)) {
             it->matches.push_back(std::move(match));
             return;
         }

@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "boards/odds_slots.h"
 #include "domain/dates.h"
 
 #include "ui/control.h"
@@ -30,15 +30,15 @@ inline constexpr std::int64_t kRefreshInterval = 120;
 // Row tags pack two indices: high part times this, plus the low part.
 inline constexpr int kTagUnit = 65536;
 
-// Slot number -> text. Per market side: the bet item id, the net odds, the displayed odds and
-// the handicap or line value; slot 0 is the bet kind code of the match's odds lines.
+// What the slots of a match's oddsSlots hold. Per market side: the bet item id, the net odds, the
+// displayed odds and the handicap or line value; slot 0 is the bet kind code of the match's odds
+// lines.
 //   1-4   handicap, home: handicap, bet item id, net odds, displayed odds
 //   5-8   handicap, away: the same
 //   9-11  win/draw/lose, home win: bet item id, displayed odds, net odds (displayed first!)
 //   12-14 draw, 15-17 home loses: as 9-11
 //   18-21 over: line, bet item id, net odds, displayed odds;  22-25 under: the same
 //   26-28 odd: bet item id, net odds, displayed odds;        29-31 even: the same
-using OddsSlots = std::map<int, std::u16string>;
 
 // One match of a board. Other windows address the fields by number: 0 matchId, 1 sportCode,
 // 2 eventName, 3 startTime, 4 startTimeAgain, 5 homeName, 6 awayName, 7 oddsSlots.
@@ -78,13 +78,28 @@ struct LineFields {
 };
 LineFields SplitLine(std::u16string_view line);
 
+// ToInt and ToDouble of a reply field, the same results computed without a copy or the C
+// library for the plain forms replies use ("-1001", "0.925"): a large board reads several
+// numbers per match.
+int ReplyInt(std::u16string_view text);
+double ReplyDouble(std::u16string_view text);
+
+// "%.3f" of a value, as printf writes it, without printf's cost: a large board formats four
+// odds per match. `rounded` receives the value of the text written, as reading it back gives.
+std::u16string ThreeDecimals(double value, double& rounded);
+
 // Date and time texts of the start values of one reply. Converting a server date asks the C
-// library's time zone code, which may re-read the zone file on every call; matches share
-// kick-off times, so each distinct value is converted once. The texts viewed must outlive
-// the cache (they are fields of the reply being parsed).
+// library's time zone code, which re-reads the zone file on every call when TZ is not set.
+// Every refresh of every board brings mostly the same kick-off times, so conversions are kept
+// for the process while the zone stays the same (TZ, TZDIR and the zone files, looked at once
+// per StartTimes); within one reply each distinct value is looked up once. The texts viewed
+// must outlive the object (they are fields of the reply being parsed).
 class StartTimes {
 public:
+    StartTimes();
     const DateAndTime& Get(std::u16string_view serverDate);
+    // Drops the conversions kept so far: the next reply converts its values afresh.
+    static void Forget();
 
 private:
     std::unordered_map<std::u16string_view, DateAndTime> m_known;

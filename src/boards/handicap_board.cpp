@@ -1,6 +1,5 @@
 #include "boards/handicap_board.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "base/text.h"
@@ -26,19 +25,6 @@ void SetChildText(CControlUI* row, std::u16string_view name, std::u16string_view
     }
 }
 
-// "%.3f" of a value, as printf writes it (to_chars rounds the same exact binary value the
-// same way) without printf's cost: a large board formats four odds per match. `rounded`
-// receives the value of the text written, as reading it back with ToDouble would give.
-std::u16string ThreeDecimals(double value, double& rounded) {
-    char buffer[400];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    if (std::from_chars(buffer, end.ptr, rounded).ec != std::errc()) {
-        rounded = 0.0;
-    }
-    return std::u16string(buffer, end.ptr);
-}
-
 struct TwoWay {
     std::u16string xNet, xShown, yNet, yShown;
 };
@@ -48,9 +34,9 @@ struct TwoWay {
 // three-decimal net text, as DisplayedOdds does (which a value that is no finite number is
 // left to).
 TwoWay AdjustTwoWay(std::u16string_view x, std::u16string_view y, std::u16string_view sum) {
-    const double a = ToDouble(x);
-    const double b = ToDouble(y);
-    const double adj = (ToDouble(sum) - (a + b) * 100) / 200;
+    const double a = ReplyDouble(x);
+    const double b = ReplyDouble(y);
+    const double adj = (ReplyDouble(sum) - (a + b) * 100) / 200;
     TwoWay out;
     double xRounded = 0.0;
     double yRounded = 0.0;
@@ -85,7 +71,6 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
         return false;
     }
     StartTimes startTimes;
-    std::u16string prefix;
     std::size_t i = 1;
     while (i + 2 < lines.size()) {
         const LineFields v = SplitLine(lines[i]);
@@ -93,10 +78,11 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
             error = kBadFormatText;
             return true;
         }
-        prefix.assign(v[0]);
-        prefix += u'|';
+        // The lines that start with the match id and "|".
+        const std::u16string_view id = v[0];
         std::size_t group = 1;
-        while (i + group < lines.size() && lines[i + group].starts_with(prefix)) {
+        while (i + group < lines.size() && lines[i + group].size() > id.size() &&
+               lines[i + group][id.size()] == u'|' && lines[i + group].starts_with(id)) {
             ++group;
         }
         const std::size_t first = i;
@@ -115,7 +101,7 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
             w[1] != u"0") {
             continue;
         }
-        const int h = ToInt(u[4]);
+        const int h = ReplyInt(u[4]);
         const bool uIsHome = (h > 0 && h <= 1000) || h < -1000;
         const LineFields& x = uIsHome ? u : w;
         const LineFields& y = uIsHome ? w : u;
@@ -133,17 +119,17 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
         }
         match.awayName = v[6];
         TwoWay odds = AdjustTwoWay(x[5], y[5], x[6]);
-        // Slots arrive in ascending order: each insertion goes at the end without a search.
         OddsSlots& slots = match.oddsSlots;
-        slots.emplace_hint(slots.end(), 0, x[1]);
-        slots.emplace_hint(slots.end(), 1, x[4]);
-        slots.emplace_hint(slots.end(), 2, x[3]);
-        slots.emplace_hint(slots.end(), 3, std::move(odds.xNet));
-        slots.emplace_hint(slots.end(), 4, std::move(odds.xShown));
-        slots.emplace_hint(slots.end(), 5, y[4]);
-        slots.emplace_hint(slots.end(), 6, y[3]);
-        slots.emplace_hint(slots.end(), 7, std::move(odds.yNet));
-        slots.emplace_hint(slots.end(), 8, std::move(odds.yShown));
+        slots.reserve(9);
+        slots.emplace(0, x[1]);
+        slots.emplace(1, x[4]);
+        slots.emplace(2, x[3]);
+        slots.emplace(3, std::move(odds.xNet));
+        slots.emplace(4, std::move(odds.xShown));
+        slots.emplace(5, y[4]);
+        slots.emplace(6, y[3]);
+        slots.emplace(7, std::move(odds.yNet));
+        slots.emplace(8, std::move(odds.yShown));
         FileMatch(start.date, std::move(match));
     }
     return true;
