@@ -102,7 +102,6 @@ std::optional<std::time_t> LocalPoint(std::u16string_view server_date) {
     // mktime may legitimately answer -1 (one second before 1970 UTC); a weekday it left alone
     // is how failure shows.
     tm.tm_wday = -1;
-    tzset();
     const std::time_t point = std::mktime(&tm);
     if (tm.tm_wday == -1) {
         return std::nullopt;
