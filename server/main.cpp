@@ -34,9 +34,9 @@ const char* kHelp =
     "  --publish-version N  version number published in /pcupdate/version.txt\n"
     "                     (default 0: clients are never asked to update)\n"
     "  --proxy-list TEXT  the reply of /betengine/ProxyList.htm (default 127.0.0.1|3128)\n"
-    "  --fault KIND:SPEC  make one kind of request fail, repeatable. KIND is a\n"
+    "  --fault KIND:HOW   make one kind of request fail, repeatable. KIND is a\n"
     "                     SubjectID (4027), chat, version, config, proxylist, notice,\n"
-    "                     hostlist, qr, instructions, page, or * for all. SPEC is a\n"
+    "                     hostlist, qr, instructions, page, or * for all. HOW is a\n"
     "                     comma list of delay=MS, status=CODE, truncate (half the\n"
     "                     body), oversize (over 1 MiB), badgbk (bytes that are no GBK)\n"
     "  --help             this text\n"
@@ -104,14 +104,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--proxy-list") {
             options.proxyList = v;
         } else if (arg == "--fault") {
-            std::string spec = v;
-            std::size_t colon = spec.find(':');
+            std::string kindAndHow = v;
+            std::size_t colon = kindAndHow.find(':');
             auto fault = colon == std::string::npos
                              ? std::nullopt
-                             : ludora::demo::ParseFault(spec.substr(colon + 1));
+                             : ludora::demo::ParseFault(kindAndHow.substr(colon + 1));
             if (!fault)
                 return Usage("bad fault");
-            options.faults[spec.substr(0, colon)] = *fault;
+            options.faults[kindAndHow.substr(0, colon)] = *fault;
         } else {
             return Usage(("unknown option " + arg).c_str());
         }

@@ -8,33 +8,12 @@
 #include "boards/board_base.h"
 #include "domain/dates.h"
 
+#include "time_zone.h"
+
 namespace ludora {
 namespace {
 
-// Sets TZ for the test's scope and puts the process's own value back afterwards.
-class TimeZone {
-public:
-    explicit TimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) {
-            m_old = old;
-        }
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
+using test::TimeZone;
 
 // 2026-03-08 02:30: a wall-clock time that does not exist where clocks go forward that night.
 constexpr std::u16string_view kSpringGap = u"46089.1041666667";

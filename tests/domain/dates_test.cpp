@@ -7,34 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "time_zone.h"
+
 namespace ludora {
 namespace {
 
-// Runs a test in a given time zone (POSIX rules, so no zone database is needed) and puts the
-// process's own zone back afterwards.
-class TimeZone {
-public:
-    explicit TimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) {
-            m_old = old;
-        }
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
+using test::TimeZone;
 
 constexpr const char* kZones[] = {
     "UTC0",
