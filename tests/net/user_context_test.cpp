@@ -41,8 +41,8 @@ TEST(MachineIdentifierTest, FirstAdapterWithAGatewayNotStartingWithZero) {
         {"five adapters still fit", std::vector{a, a, a, a, b}, u"DEADBEEF0001"},
         {"six adapters do not fit", std::vector{b, a, a, a, a, a}, u"000000000000"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MachineIdentifier(c.adapters), c.expected) << c.name;
+    for (const Case& k : cases) {
+        EXPECT_EQ(MachineIdentifier(k.adapters), k.expected) << k.name;
     }
 }
 
