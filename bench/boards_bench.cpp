@@ -109,7 +109,10 @@ void BM_BuildList(benchmark::State& state) {
     host.ShowWindow(true, false);
     Settle();
     CPKRQP board;
-    board.Setup(host.GetHWND(), static_cast<CListUI*>(host.PM().FindControl(u"listZQRQP")), {});
+    BoardSetup setup;
+    setup.owner = host.GetHWND();
+    setup.controls = {host.PM().FindControl(u"listZQRQP")};
+    board.Setup(setup);
     std::u16string error;
     board.ParseReply(GeneratedReply(static_cast<int>(state.range(0))), error);
     for (auto _ : state) {

@@ -3,11 +3,13 @@
 #include <mutex>
 
 #include "access/net_wait.h"
+#include "access/request.h"
 #include "base/text.h"
 #include "net/protocol.h"
 #include "net/proxy_record.h"
 #include "net/server_discovery.h"
 #include "ui/message_box.h"
+#include "ui/notify_map.h"
 
 #ifndef LUDORA_PROXY_LIST_HOST
 #define LUDORA_PROXY_LIST_HOST "127.0.0.1"
@@ -117,12 +119,14 @@ void CSetProxyDlg::OnConfirm() {
         settings.mode = kProxySystem;
     } else if (IsSelected(u"optionAppProxy")) {
         settings.mode = kProxyList;
-        CNetWait wait(ProxyListHost(), kProxyListPath, 0, 1, 443, u"GET");
-        if (!wait.RunForReply(GetHWND())) {
+        Request list = ServerRequest(std::u16string(kProxyListPath));
+        list.host = ProxyListHost();
+        const std::optional<Reply> reply = RunForReply(GetHWND(), list);
+        if (!reply) {
             return;
         }
         // A line break after the address would become part of the proxy's port.
-        std::u16string text = ReplaceAll(Trim(wait.GetTask().ReplyText()), u"|", u":");
+        std::u16string text = ReplaceAll(Trim(reply->Text()), u"|", u":");
         if (text.empty() || text.size() > kMaxProxyText) {
             MessageBox(GetHWND(), u"代理服务器列表无效", u"提示", MB_OK | MB_ICONERROR);
             return;
@@ -157,17 +161,18 @@ void CSetProxyDlg::OnConfirm() {
 void CSetProxyDlg::Notify(TNotifyUI& msg) {
     if (msg.sType == u"windowinit") {
         OnInit();
-    } else if (msg.sType == u"click" && msg.pSender != nullptr) {
-        const std::u16string name = msg.pSender->GetName();
-        if (name == u"btnCancel") {
-            Close(IDCANCEL);
-        } else if (msg.pSender->GetUserData() == u"disable_edit") {
-            EnableEdits(false);
-        } else if (name == u"optionUserProxy") {
-            EnableEdits(true);
-        } else if (name == u"btnConfirm") {
-            OnConfirm();
-        }
+    } else if (msg.sType == u"click" && msg.pSender != nullptr &&
+               msg.pSender->GetName() != u"btnCancel" &&
+               msg.pSender->GetUserData() == u"disable_edit") {
+        // The options without an address of their own say so in their user data.
+        EnableEdits(false);
+    } else {
+        static const ClickMap<CSetProxyDlg> kClicks{
+            {u"btnCancel", [](CSetProxyDlg& dlg) { dlg.Close(IDCANCEL); }},
+            {u"optionUserProxy", [](CSetProxyDlg& dlg) { dlg.EnableEdits(true); }},
+            {u"btnConfirm", &CSetProxyDlg::OnConfirm},
+        };
+        kClicks.Dispatch(*this, msg);
     }
     // The base applies the DPI and centres after the settings are shown.
     WindowImplBase::Notify(msg);
@@ -184,11 +189,7 @@ void InstallProxyPrompt() {
             return false;
         }
         CSetProxyDlg dlg;
-        if (dlg.Create(IsWindow(ownerWnd) ? ownerWnd : nullptr, u"设置代理", UI_WNDSTYLE_DIALOG,
-                       WS_EX_WINDOWEDGE) != nullptr) {
-            dlg.CenterWindow();
-            dlg.ShowModal();
-        }
+        RunDialog(dlg, IsWindow(ownerWnd) ? ownerWnd : nullptr, u"设置代理");
         return true;
     });
 }

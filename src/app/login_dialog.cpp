@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "access/net_wait.h"
 #include "access/proxy_dialog.h"
+#include "access/request.h"
 #include "app/browser_emulation.h"
 #include "app/platform.h"
 #include "base/text.h"
@@ -12,6 +12,7 @@
 #include "net/request_catalogue.h"
 #include "net/server_discovery.h"
 #include "ui/message_box.h"
+#include "ui/notify_map.h"
 
 #ifndef LUDORA_NOTICE_HOST
 #define LUDORA_NOTICE_HOST "127.0.0.1"
@@ -46,14 +47,13 @@ void CLoginDlg::OnWindowInit() {
     if (CControlUI* version = m_PaintManager.FindControl(u"lblVersion")) {
         version->SetText(u"版本号: " + m_context.m_version);
     }
-    auto* notice = new HttpTask(IdFromHwnd(GetHWND()), kTagLoginNotice);
-    notice->m_host = NoticeHost();
-    notice->m_path = u"/ZurAzuze.xml";
-    notice->m_verb = u"GET";
-    notice->m_port = 80;
-    notice->m_secure = 0;
-    // From here on the task belongs to its completion message.
-    notice->Start();
+    // The download notice comes over plain HTTP from a host of its own.
+    Request notice = ServerRequest(u"/ZurAzuze.xml");
+    notice.host = NoticeHost();
+    notice.port = 80;
+    notice.secure = 0;
+    notice.tag = kTagLoginNotice;
+    RunInBackground(GetHWND(), notice, [this](const Reply& reply) { OnNotice(reply.Task()); });
 }
 
 void CLoginDlg::Login() {
@@ -72,12 +72,11 @@ void CLoginDlg::Login() {
     }
     const std::u16string path =
         LoginRequest({userName, password}, m_context.m_vendorCode, m_context.m_machineId);
-    const std::u16string host = GetServerHost(IdFromHwnd(GetHWND()));
-    CNetWait wait(host, path, 0, 1, 443, u"GET");
-    if (!wait.RunForReply(GetHWND())) {
+    const std::optional<Reply> sent = RunForReply(GetHWND(), ServerRequest(path));
+    if (!sent) {
         return;
     }
-    const std::u16string text = wait.GetTask().ReplyText();
+    const std::u16string text = sent->Text();
     LineReply reply = ReadLineReply(text, 13);
     if (!reply.ok) {
         MessageBox(GetHWND(), reply.failure, u"提示", MB_OK | MB_ICONERROR);
@@ -111,57 +110,42 @@ void CLoginDlg::OnNotice(const HttpTask& task) {
     }
 }
 
-void CLoginDlg::RunChild(WindowImplBase& dialog, std::u16string_view title) {
-    if (dialog.Create(GetHWND(), title, UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) == nullptr) {
-        return;
+void CLoginDlg::LoginOnReturn() {
+    CControlUI* nameEdit = m_PaintManager.FindControl(u"editUserName");
+    CControlUI* passwordEdit = m_PaintManager.FindControl(u"editPassword");
+    if (nameEdit != nullptr && passwordEdit != nullptr && nameEdit->GetText().size() >= 2 &&
+        passwordEdit->GetText().size() >= 2) {
+        Login();
     }
-    dialog.CenterWindow();
-    dialog.ShowModal();
+}
+
+void CLoginDlg::EnterAsGuest() {
+    // A guest browses the boards of whatever host the search finds, or of none.
+    GetServerHost(IdFromHwnd(GetHWND()));
+    Close(kLoginEntered);
+}
+
+void CLoginDlg::SetProxy() {
+    CSetProxyDlg proxy(m_context);
+    RunDialog(proxy, GetHWND(), u"设置代理");
 }
 
 void CLoginDlg::Notify(TNotifyUI& msg) {
+    // "btnRegister", "btnResetPassword" and "btnChangeIno" join the map with their dialogs.
+    static const ClickMap<CLoginDlg> kClicks{
+        {u"btnLogin", &CLoginDlg::Login},
+        {u"btnSetProxy", &CLoginDlg::SetProxy},
+        {u"btnFreeAccount", &CLoginDlg::EnterAsGuest},
+        {u"btnExit", [](CLoginDlg& dlg) { dlg.Close(kLoginQuit); }},
+    };
+    static const NotifyMap<CLoginDlg> kReturns{
+        u"return", {{{u"editUserName", u"editPassword"}, &CLoginDlg::LoginOnReturn}}};
     if (msg.sType == u"windowinit") {
         OnWindowInit();
-    } else if (msg.sType == u"click" && msg.pSender != nullptr) {
-        const std::u16string name = msg.pSender->GetName();
-        if (name == u"btnLogin") {
-            Login();
-        } else if (name == u"btnSetProxy") {
-            CSetProxyDlg proxy(m_context);
-            RunChild(proxy, u"设置代理");
-        } else if (name == u"btnFreeAccount") {
-            // A guest browses the boards of whatever host the search finds, or of none.
-            GetServerHost(IdFromHwnd(GetHWND()));
-            Close(kLoginEntered);
-        } else if (name == u"btnExit") {
-            Close(kLoginQuit);
-        }
-        // "btnRegister", "btnResetPassword" and "btnChangeIno" open their dialogs once those
-        // exist.
-    } else if (msg.sType == u"return" && msg.pSender != nullptr) {
-        const std::u16string name = msg.pSender->GetName();
-        if (name == u"editUserName" || name == u"editPassword") {
-            CControlUI* nameEdit = m_PaintManager.FindControl(u"editUserName");
-            CControlUI* passwordEdit = m_PaintManager.FindControl(u"editPassword");
-            if (nameEdit != nullptr && passwordEdit != nullptr && nameEdit->GetText().size() >= 2 &&
-                passwordEdit->GetText().size() >= 2) {
-                Login();
-            }
-        }
+    } else if (!kClicks.Dispatch(*this, msg)) {
+        kReturns.Dispatch(*this, msg);
     }
     WindowImplBase::Notify(msg);
-}
-
-LRESULT CLoginDlg::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM lParam, bool& bHandled) {
-    bHandled = false;
-    if (uMsg == kMsgHttpTaskDone && lParam != 0) {
-        bHandled = true;
-        auto task = AdoptPayload<HttpTask>(lParam);
-        if (task->Tag() == kTagLoginNotice) {
-            OnNotice(*task);
-        }
-    }
-    return 0;
 }
 
 }  // namespace ludora

@@ -23,7 +23,6 @@ public:
     std::u16string GetSkinFile() override { return u"UILogin.xml"; }
     LPCTSTR GetWindowClassName() const override { return u"CLoginDlg"; }
     void Notify(TNotifyUI& msg) override;
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
     // Set by a successful login when the server asks for the private messages to be shown
     // right away (reply field 12 is "1").
@@ -36,8 +35,11 @@ public:
 private:
     void OnWindowInit();
     void Login();
+    // Enter pressed in the user name or password box.
+    void LoginOnReturn();
+    void EnterAsGuest();
+    void SetProxy();
     void OnNotice(const HttpTask& task);
-    void RunChild(WindowImplBase& dialog, std::u16string_view title);
 
     UserContext& m_context;
 };

@@ -18,26 +18,15 @@ namespace ludora {
 CLudoraApp::Windows CLudoraApp::SystemWindows() {
     Windows windows;
     windows.login = [](std::int32_t& privateMessages) {
-        auto* dlg = new CLoginDlg;
-        int code = 0;
-        if (dlg->Create(nullptr, u"登陆", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) != nullptr) {
-            dlg->CenterWindow();
-            code = static_cast<int>(dlg->ShowModal());
-        }
-        privateMessages = dlg->m_privateMessageFlag;
-        delete dlg;
+        CLoginDlg dlg;
+        const int code = static_cast<int>(RunDialog(dlg, nullptr, u"登陆"));
+        privateMessages = dlg.m_privateMessageFlag;
         return code;
     };
     // The private-message dialog joins the loop when it exists.
     windows.mainWindow = [] {
-        auto* dlg = new LudoraDlg;
-        int code = 0;
-        if (dlg->Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) != nullptr) {
-            dlg->CenterWindow();
-            code = static_cast<int>(dlg->ShowModal());
-        }
-        delete dlg;
-        return code;
+        LudoraDlg dlg;
+        return static_cast<int>(RunDialog(dlg, nullptr, u"体育"));
     };
     return windows;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/board_table.h"
 #include "boards/board_base.h"
 #include "net/heartbeat.h"
 #include "net/http_task.h"
@@ -33,14 +34,6 @@ inline constexpr std::int64_t kBoardMaxAgeSeconds = 120;
 // Whether selecting a board reloads it: fetched too long ago, or holding nothing.
 bool BoardNeedsRefresh(std::int64_t lastFetch, bool hasSections, std::int64_t now);
 
-// The pages of "tabPK" in order: the button that selects each and the position text.
-struct BoardPage {
-    const char16_t* button;
-    const char16_t* position;
-};
-inline constexpr int kBoardCount = 11;
-extern const BoardPage kBoardPages[kBoardCount];
-
 // "/pcupdate/config.txt": the rest of the first line that reads "zdurl=..." once surrounding
 // white space is removed; empty when there is none.
 std::u16string FindInPlayAddress(std::u16string_view config);
@@ -62,25 +55,37 @@ public:
     static std::u16string& InPlayAddress();
     // The heartbeat's interval (tests shorten it before the window opens).
     static void SetHeartbeatInterval(std::chrono::milliseconds interval);
-    // The clock board selection reads, in seconds since 1970 (tests move it on).
-    static void SetClock(std::function<std::int64_t()> now);
 
     // The board of page `index`, or nullptr while that board does not exist yet.
     CPKBase* Board(int index) const;
 
 private:
-    void OnWindowInit();
+    // main_window.cpp: start, clicks, messages.
+    void OnWindowInit(TNotifyUI& msg);
     void OnClick(TNotifyUI& msg);
+    void RefreshAll();  // the current board, then the balances
+
+    // main_window_boards.cpp: the pages of the board table.
+    void SetUpBoards(TNotifyUI& windowInit);
+    // The page whose select button is `name`, or -1.
+    static int PageOfButton(std::u16string_view name);
+    void RefreshCurrent(int throttled);
+    void ShowEventFilter();
+    void SetFilterButtonText();
+    void ForwardToBoard(TNotifyUI& msg);
+
+    // main_window_account.cpp: balances, the user-information label, the notice ticker.
     void RequestUserInfo();
     void OnUserInfo(const HttpTask& task);
     void OnHeartbeat(const HttpTask& task);
     void RefreshUserInfoLabel(bool shown, bool forceVisible);
-    void RefreshCurrent(int throttled);
+    void ToggleUserInfo();
+    void ShowMarquee();
+
+    // main_window_links.cpp: the operator's web pages and the in-play link.
     // "https://" + the server host + `path`, in the user's browser.
     void OpenWeb(std::u16string_view path);
     void InPlay();
-    void SetFilterButtonText();
-    void SetUpBoards();
     std::u16string Host();
 
     UserContext& m_context;

@@ -20,6 +20,15 @@ public:
     virtual ~PostPayload() = default;
 };
 
+// A payload that is its own handler: when it reaches a live window the UI layer runs it there,
+// on the user-interface thread, instead of handing the message to the window; when the window
+// is gone it is freed without running. A payload class takes this on beside PostPayload.
+class PostedCall {
+public:
+    virtual ~PostedCall() = default;
+    virtual void Run() = 0;
+};
+
 struct PostedMessage {
     unsigned message = 0;
     std::uintptr_t wparam = 0;

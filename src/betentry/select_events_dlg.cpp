@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/notify_map.h"
+
 namespace ludora {
 
 CSelectEventsDlg::CSelectEventsDlg(const std::vector<std::u16string>& allEvents,
@@ -11,13 +13,12 @@ CSelectEventsDlg::CSelectEventsDlg(const std::vector<std::u16string>& allEvents,
 void CSelectEventsDlg::Notify(TNotifyUI& msg) {
     if (msg.sType == u"windowinit") {
         BuildOptions();
-    } else if (msg.sType == u"click" && msg.pSender != nullptr) {
-        const std::u16string name = msg.pSender->GetName();
-        if (name == u"btnConfirm") {
-            Confirm();
-        } else if (name == u"btnCancel") {
-            Close(IDCANCEL);
-        }
+    } else {
+        static const ClickMap<CSelectEventsDlg> kClicks{
+            {u"btnConfirm", &CSelectEventsDlg::Confirm},
+            {u"btnCancel", [](CSelectEventsDlg& dlg) { dlg.Close(IDCANCEL); }},
+        };
+        kClicks.Dispatch(*this, msg);
     }
     // The base applies the DPI and centres, after the options are in place.
     WindowImplBase::Notify(msg);

@@ -12,9 +12,9 @@
 #include <system_error>
 #include <utility>
 
+#include "access/request.h"
 #include "base/text.h"
 #include "betentry/select_events_dlg.h"
-#include "boards/board_net.h"
 #include "boards/single_bet_dlg.h"
 #include "net/http_task.h"
 #include "net/protocol.h"
@@ -29,7 +29,6 @@ namespace ludora {
 namespace {
 
 constexpr std::u16string_view kPromptCaption = u"提示";
-constexpr std::u16string_view kNetworkCaption = u"网络连接失败";
 
 // Every control below `c` that reacts to clicks gets the row's tag.
 void TagButtons(CControlUI* c, UINT_PTR tag) {
@@ -293,17 +292,38 @@ LRESULT CPKBase::HandleTimer(WPARAM, LPARAM) {
     return 0;
 }
 
-void CPKBase::Setup(HWND owner, CListUI* list, std::u16string requestPath) {
-    m_hOwner = owner;
-    m_pList = list;
-    m_requestPath = std::move(requestPath);
+void CPKBase::Setup(const BoardSetup& setup) {
+    m_hOwner = setup.owner;
+    m_pList = setup.controls.empty() ? nullptr : dynamic_cast<CListUI*>(setup.controls.front());
+    m_requestPath = setup.requestPath;
+}
+
+void CPKBase::SetSportFilter(int) {}
+
+std::optional<MatchOdds> CPKBase::ClickedMatch(const TNotifyUI& msg) const {
+    if (const MatchOdds* match = MatchFromTag(msg.pSender)) {
+        return *match;
+    }
+    return std::nullopt;
+}
+
+namespace {
+std::function<std::int64_t()> g_boardClock;
+}  // namespace
+
+std::int64_t BoardNow() {
+    return g_boardClock ? g_boardClock() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void SetBoardClock(std::function<std::int64_t()> now) {
+    g_boardClock = std::move(now);
 }
 
 int CPKBase::Refresh(int throttled) {
     if (m_busy != 0) {
         return kWaitCancelled;
     }
-    if (throttled != 0 && std::time(nullptr) - m_lastFetchTime < kRefreshInterval) {
+    if (throttled != 0 && BoardNow() - m_lastFetchTime < kRefreshInterval) {
         return kWaitCancelled;
     }
     m_busy = 1;
@@ -312,15 +332,13 @@ int CPKBase::Refresh(int throttled) {
         m_pList->RemoveAll();
     }
 
-    HttpTask task(0, 0);
-    AimAtServer(task, m_hOwner, m_requestPath);
-    const int result = RunUnderWait(task);
-
-    if (result == kWaitCompleted) {
-        m_lastFetchTime = std::time(nullptr);
+    const Reply fetched = RunUnderWait(m_hOwner, ServerRequest(m_requestPath));
+    const int result = static_cast<int>(fetched.Outcome());
+    if (fetched.Completed()) {
+        m_lastFetchTime = BoardNow();
         m_matched = 0;
         m_allEvents.clear();
-        const std::u16string reply = task.ReplyText();
+        const std::u16string reply = fetched.Text();
         std::u16string error;
         if (!ParseReply(reply, error)) {
             m_sections.clear();
@@ -337,8 +355,8 @@ int CPKBase::Refresh(int throttled) {
             }
             BuildList();
         }
-    } else if (result == kWaitFailed) {
-        MessageBox(m_hOwner, task.ErrorText(), kNetworkCaption, MB_ICONERROR);
+    } else if (fetched.Failed()) {
+        ShowNetworkFailure(m_hOwner, fetched);
     }
     m_busy = 0;
     return result;
@@ -350,13 +368,8 @@ void CPKBase::ShowEventFilter() {
         return;
     }
     const std::size_t before = m_selectedEvents.size();
-    auto* dlg = new CSelectEventsDlg(m_allEvents, m_selectedEvents);
-    UINT code = IDCANCEL;
-    if (dlg->Create(m_hOwner, u"选择赛事", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) != nullptr) {
-        dlg->CenterWindow();
-        code = dlg->ShowModal();
-    }
-    delete dlg;
+    CSelectEventsDlg dlg(m_allEvents, m_selectedEvents);
+    const UINT code = RunDialog(dlg, m_hOwner, u"选择赛事");
     if (code == kEventsConfirmed && (before != 0 || !m_selectedEvents.empty())) {
         PostMessage(m_hOwner, kMsgEventFilterChanged);
         Refresh(0);
@@ -509,17 +522,13 @@ bool CPKBase::CheckLoggedIn() const {
 void CPKBase::OpenSingleBet(std::u16string_view betItemId, std::u16string_view netOdds,
                             std::u16string_view displayedOdds, std::u16string_view choice,
                             std::u16string_view matchText) const {
-    auto* dlg = new CSingleBetDlg;
-    if (dlg->Create(m_hOwner, u"投注", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) != nullptr) {
-        dlg->m_betItemId = betItemId;
-        dlg->m_netOdds = netOdds;
-        dlg->m_displayedOdds = displayedOdds;
-        dlg->m_choice = choice;
-        dlg->m_matchText = matchText;
-        dlg->CenterWindow();
-        dlg->ShowModal();
-    }
-    delete dlg;
+    CSingleBetDlg dlg;
+    dlg.m_betItemId = betItemId;
+    dlg.m_netOdds = netOdds;
+    dlg.m_displayedOdds = displayedOdds;
+    dlg.m_choice = choice;
+    dlg.m_matchText = matchText;
+    RunDialog(dlg, m_hOwner, u"投注");
 }
 
 }  // namespace ludora

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,28 @@
 namespace ludora {
 
 class CListUI;
+class CPaintManagerUI;
+
+// Sport filters of the boards that serve both sports: every match, football only (anything
+// but "9"), basketball only ("9").
+inline constexpr int kSportAll = -1;
+inline constexpr int kSportFootball = 1;
+inline constexpr int kSportBasketball = 9;
+
+// What the main window gives a board before its first use.
+struct BoardSetup {
+    HWND owner = nullptr;
+    CPaintManagerUI* manager = nullptr;  // the main window's
+    // The board's controls in the order of its row of the board table (the first is its list);
+    // nullptr where the layout lacks one.
+    std::vector<CControlUI*> controls;
+    // The market request, user name and password filled in.
+    std::u16string requestPath;
+};
+
+// The clock of board refreshes and selection, in seconds since 1970 (tests move it on).
+std::int64_t BoardNow();
+void SetBoardClock(std::function<std::int64_t()> now);
 
 // Posted to the owner window when the board's event filter changed (the main window
 // relabels its filter button from IsFilterActive).
@@ -153,8 +176,11 @@ public:
     // True while the event filter narrows the board.
     virtual bool IsFilterActive();
 
-    // What the main window gives a board before its first use.
-    void Setup(HWND owner, CListUI* list, std::u16string requestPath);
+    // What the main window gives a board before its first use. The base keeps the owner, the
+    // request and the first control as the list; a board with more controls takes them too.
+    virtual void Setup(const BoardSetup& setup);
+    // The sport a board serving both sports keeps (kSportFootball, say); others ignore it.
+    virtual void SetSportFilter(int sport);
     bool HasSections() const { return !m_sections.empty(); }
     std::int64_t GetLastFetchTime() const { return m_lastFetchTime; }
 
@@ -184,6 +210,9 @@ protected:
     // False, after telling the user, when nobody is logged in.
     bool CheckLoggedIn() const;
     // Opens the single bet dialog for one selection (mode 3010) and waits for it.
+    // The match of a clicked row button, copied: the dialogs a click opens run modal loops in
+    // which a refresh may replace the sections. Empty when the tag names no match any more.
+    std::optional<MatchOdds> ClickedMatch(const TNotifyUI& msg) const;
     void OpenSingleBet(std::u16string_view betItemId, std::u16string_view netOdds,
                        std::u16string_view displayedOdds, std::u16string_view choice,
                        std::u16string_view matchText) const;

@@ -7,6 +7,7 @@
 #include "domain/dates.h"
 #include "net/protocol.h"
 #include "ui/container.h"
+#include "ui/notify_map.h"
 
 namespace ludora {
 
@@ -167,33 +168,26 @@ void CPKRQP::BuildList() {
 }
 
 void CPKRQP::Notify(TNotifyUI& msg) {
-    if (OnExpandClick(msg) || msg.sType != u"click" || msg.pSender == nullptr) {
+    if (OnExpandClick(msg)) {
         return;
-    }
-    const std::u16string name = msg.pSender->GetName();
-    if (name != u"btnBetHome" && name != u"btnBetAway" && name != u"btnHistory" &&
-        name != u"btnTrend") {
-        return;
-    }
-    const MatchOdds* found = MatchFromTag(msg.pSender);
-    if (found == nullptr) {
-        return;
-    }
-    // The dialogs run modal loops in which a refresh may replace the sections.
-    const MatchOdds match = *found;
-    if (name == u"btnBetHome") {
-        if (CheckLoggedIn()) {
-            OpenSingleBet(match.Slot(2), match.Slot(3), match.Slot(4), match.homeName,
-                          MatchText(match));
-        }
-    } else if (name == u"btnBetAway") {
-        if (CheckLoggedIn()) {
-            OpenSingleBet(match.Slot(6), match.Slot(7), match.Slot(8), match.awayName,
-                          MatchText(match));
-        }
     }
     // "btnHistory" and "btnTrend" open the match history and the odds chart once those
-    // dialogs are part of the program; until then they do nothing.
+    // dialogs are part of the program.
+    static const ClickMap<CPKRQP> kClicks{
+        {u"btnBetHome", [](CPKRQP& b, TNotifyUI& m) { b.Bet(m, Side::Home); }},
+        {u"btnBetAway", [](CPKRQP& b, TNotifyUI& m) { b.Bet(m, Side::Away); }},
+    };
+    kClicks.Dispatch(*this, msg);
+}
+
+void CPKRQP::Bet(const TNotifyUI& click, Side side) const {
+    const std::optional<MatchOdds> match = ClickedMatch(click);
+    if (!match || !CheckLoggedIn()) {
+        return;
+    }
+    const int first = side == Side::Home ? 2 : 6;
+    OpenSingleBet(match->Slot(first), match->Slot(first + 1), match->Slot(first + 2),
+                  side == Side::Home ? match->homeName : match->awayName, MatchText(*match));
 }
 
 }  // namespace ludora

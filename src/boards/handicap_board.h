@@ -6,16 +6,12 @@
 
 namespace ludora {
 
-// Sport filters of the boards that serve both sports.
-inline constexpr int kSportAll = -1;
-inline constexpr int kSportFootball = 1;
-inline constexpr int kSportBasketball = 9;
-
 class CPKRQP : public CPKBase {
 public:
     // -1 keeps every match, 1 football only, 9 basketball only, anything else nothing.
     int m_sportFilter = kSportAll;
 
+    void SetSportFilter(int sport) override { m_sportFilter = sport; }
     void Notify(TNotifyUI& msg) override;
     void BuildList() override;
     // A handicap match is exactly three lines: the match line and two odds lines of kind
@@ -29,6 +25,9 @@ public:
     static std::u16string HandicapText(const MatchOdds& match);
 
 private:
+    enum class Side { Home, Away };
+    // A bet on one side of the clicked row's match (slots 2-4 home, 6-8 away).
+    void Bet(const TNotifyUI& click, Side side) const;
     bool KeepsSport(std::u16string_view sportCode) const;
 };
 

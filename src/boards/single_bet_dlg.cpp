@@ -1,14 +1,14 @@
 #include "boards/single_bet_dlg.h"
 
+#include "access/request.h"
 #include "base/text.h"
-#include "boards/board_net.h"
 #include "domain/amounts.h"
 #include "domain/validation.h"
-#include "net/http_task.h"
 #include "net/protocol.h"
 #include "net/request_catalogue.h"
 #include "net/user_context.h"
 #include "ui/message_box.h"
+#include "ui/notify_map.h"
 
 namespace ludora {
 
@@ -31,13 +31,12 @@ void CSingleBetDlg::Notify(TNotifyUI& msg) {
         SetControlText(m_PaintManager, u"lblMatchInfo", m_matchText);
         SetControlText(m_PaintManager, u"lblChoice", u"您的选择: " + m_choice);
         SetControlText(m_PaintManager, u"lblOdd", u"赔率: " + m_displayedOdds);
-    } else if (msg.sType == u"click" && msg.pSender != nullptr) {
-        const std::u16string name = msg.pSender->GetName();
-        if (name == u"btnCancel") {
-            Close(IDCANCEL);
-        } else if (name == u"btnConfirm") {
-            SendBet();
-        }
+    } else {
+        static const ClickMap<CSingleBetDlg> kClicks{
+            {u"btnCancel", [](CSingleBetDlg& dlg) { dlg.Close(IDCANCEL); }},
+            {u"btnConfirm", &CSingleBetDlg::SendBet},
+        };
+        kClicks.Dispatch(*this, msg);
     }
     WindowImplBase::Notify(msg);
 }
@@ -73,18 +72,17 @@ void CSingleBetDlg::SendBet() {
         return;
     }
 
-    HttpTask task(0, 0);
-    AimAtServer(task, GetHWND(), BetRequestPath(amount));
-    const int result = RunUnderWait(task);
-    if (result == kWaitCancelled) {
+    // The server is the one found for the board's window, which owns this dialog.
+    const Reply sent = RunUnderWait(GetOwner(), ServerRequest(BetRequestPath(amount)));
+    if (sent.Cancelled()) {
         Close(IDCANCEL);
         return;
     }
-    if (result == kWaitFailed) {
-        MessageBox(GetHWND(), task.ErrorText(), u"网络连接失败", MB_ICONERROR);
+    if (sent.Failed()) {
+        ShowNetworkFailure(GetHWND(), sent);
         return;
     }
-    const std::u16string reply = task.ReplyText();
+    const std::u16string reply = sent.Text();
     if (reply.empty()) {
         MessageBox(GetHWND(), kNoDataText, kPromptCaption, MB_ICONEXCLAMATION);
         return;

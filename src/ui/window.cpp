@@ -58,6 +58,10 @@ void DeliverNow(WindowId id, PostedMessage& msg) {
     if (w == nullptr) {
         return;  // gone meanwhile: the payload is freed with the message
     }
+    if (auto* call = dynamic_cast<PostedCall*>(msg.payload.get())) {
+        call->Run();  // freed with the message afterwards
+        return;
+    }
     bool handled = false;
     w->HandleMessage(msg.message, msg.wparam, msg.lparam, handled);
     if (handled && msg.payload) {
@@ -648,6 +652,18 @@ void WindowImplBase::OnFinalMessage(HWND) {}
 
 CControlUI* WindowImplBase::CreateControl(std::u16string_view) {
     return nullptr;
+}
+
+HWND WindowImplBase::GetOwner() const {
+    return m_pNative->parent;
+}
+
+UINT RunDialog(WindowImplBase& dialog, HWND owner, std::u16string_view title) {
+    if (dialog.Create(owner, title, UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) == nullptr) {
+        return 0;
+    }
+    dialog.CenterWindow();
+    return dialog.ShowModal();
 }
 
 }  // namespace ludora

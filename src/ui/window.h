@@ -47,6 +47,8 @@ public:
                 int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT,
                 int cy = CW_USEDEFAULT);
     HWND GetHWND() const { return m_hWnd; }
+    // The window this one was created over (nullptr for a top-level window).
+    HWND GetOwner() const;
     operator HWND() const { return m_hWnd; }
     std::u16string GetLastError() const { return m_sError; }
 
@@ -120,5 +122,9 @@ bool SaveWindowImage(WindowImplBase& window, std::u16string_view pngPath);
 // Installs the delivery of posted messages (done by the first window; the application may
 // call it at start-up).
 void InstallPostDelivery();
+
+// Opens `dialog` as a dialog over `owner` with `title`, centred, and runs it modally; returns
+// its close code, or 0 when its layout cannot be loaded.
+UINT RunDialog(WindowImplBase& dialog, HWND owner, std::u16string_view title);
 
 }  // namespace ludora

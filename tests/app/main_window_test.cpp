@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, TabButtonsSelectTheirPagesAndNameThePosition) {
     Run([&](LudoraDlg& w) {
         initial = static_cast<CTabLayoutUI*>(Find(w, u"tabPK"))->GetCurSel();
         for (int i = kBoardCount - 1; i >= 0; --i) {
-            testing::ClickControl(w, kBoardPages[i].button);
+            testing::ClickControl(w, kBoardTable[static_cast<std::size_t>(i)].selectButton);
             seen.emplace_back(static_cast<CTabLayoutUI*>(Find(w, u"tabPK"))->GetCurSel(),
                               Find(w, u"lblYourPosition")->GetText());
         }
@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, SelectingABoardReloadsItOnlyWhenStaleOrEmpty) {
                       res.set_content(market.BettingReply(req.target), "text/plain");
                   });
     std::int64_t offset = 0;
-    LudoraDlg::SetClock([&] { return static_cast<std::int64_t>(std::time(nullptr)) + offset; });
+    SetBoardClock([&] { return static_cast<std::int64_t>(std::time(nullptr)) + offset; });
     std::vector<std::size_t> fetches;
     bool hasRows = false;
     Run([&](LudoraDlg& w) {
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, SelectingABoardReloadsItOnlyWhenStaleOrEmpty) {
         select(121);
         w.Close(kMainRelogin);
     });
-    LudoraDlg::SetClock(nullptr);
+    SetBoardClock(nullptr);
     EXPECT_TRUE(hasRows);
     EXPECT_EQ(fetches, (std::vector<std::size_t>{1, 1, 2}));
     EXPECT_TRUE(m_boxes.Calls().empty());

@@ -70,8 +70,8 @@ TEST(AppSkin, LayoutsHoldEveryNameTheCodeLooksUp) {
                                   u"listLQDSS",
                                   u"listGJ",
                                   u"listZS"});
-    for (const BoardPage& page : kBoardPages) {
-        ExpectNames(u"UILudora.xml", {page.button});
+    for (const BoardRow& row : kBoardTable) {
+        ExpectNames(u"UILudora.xml", {row.selectButton});
     }
     ExpectNames(u"UISetProxy.xml",
                 {u"optionNoProxy", u"optionSysProxy", u"optionAppProxy", u"optionUserProxy",

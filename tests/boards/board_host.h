@@ -56,9 +56,13 @@ public:
         if (Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE) == nullptr) {
             return false;
         }
-        auto* list = static_cast<CListUI*>(m_PaintManager.FindControl(m_listName));
-        m_board.Setup(GetHWND(), list, std::move(requestPath));
-        return list != nullptr;
+        BoardSetup setup;
+        setup.owner = GetHWND();
+        setup.manager = &m_PaintManager;
+        setup.controls = {m_PaintManager.FindControl(m_listName)};
+        setup.requestPath = std::move(requestPath);
+        m_board.Setup(setup);
+        return List() != nullptr;
     }
     CListUI* List() { return static_cast<CListUI*>(m_PaintManager.FindControl(m_listName)); }
 

@@ -77,23 +77,35 @@ TEST_F(BoardRefreshTest, FootballAndBasketballTabsSplitOneReply) {
 }
 
 TEST_F(BoardRefreshTest, ThrottledRefreshWaitsTwoMinutesTheCommandDoesNot) {
+    std::int64_t now = 1'800'000'000;
+    SetBoardClock([&] { return now; });
     Tab tab(kSportFootball, u"listZQRQP");
     ASSERT_EQ(tab.board.Refresh(0), kWaitCompleted);
     const int rows = tab.host.List()->GetCount();
     ASSERT_GT(rows, 0);
-    const std::int64_t hundredAgo = std::time(nullptr) - 100;
-    tab.board.m_lastFetchTime = hundredAgo;
-    EXPECT_EQ(tab.board.Refresh(1), kWaitCancelled);
-    EXPECT_EQ(tab.board.m_lastFetchTime, hundredAgo);
-    EXPECT_EQ(tab.host.List()->GetCount(), rows);
-    EXPECT_EQ(tab.board.Refresh(0), kWaitCompleted);
-    EXPECT_GT(tab.board.m_lastFetchTime, hundredAgo);
+    EXPECT_EQ(tab.board.GetLastFetchTime(), now);
+    const std::int64_t fetchedAt = now;
 
-    tab.board.m_lastFetchTime = std::time(nullptr) - 121;
+    now += 119;
+    EXPECT_EQ(tab.board.Refresh(1), kWaitCancelled);
+    EXPECT_EQ(tab.board.GetLastFetchTime(), fetchedAt);
+    EXPECT_EQ(tab.host.List()->GetCount(), rows);
+    now += 1;  // two minutes on: the timer's refresh goes through
     EXPECT_EQ(tab.board.Refresh(1), kWaitCompleted);
-    // A fetch already under way turns a second one away.
-    tab.board.m_busy = 1;
-    EXPECT_EQ(tab.board.Refresh(0), kWaitCancelled);
+    EXPECT_EQ(tab.board.GetLastFetchTime(), now);
+    // The command ignores the throttle.
+    now += 5;
+    EXPECT_EQ(tab.board.Refresh(0), kWaitCompleted);
+    EXPECT_EQ(tab.board.GetLastFetchTime(), now);
+    SetBoardClock(nullptr);
+
+    // A fetch already under way turns a second one away (the wait indicator pumps messages,
+    // so a timer tick or a click can ask for one meanwhile).
+    testing::ModalDriver driver;
+    int inner = -1;
+    driver.When(u"CNetWait", [&](WindowImplBase&) { inner = tab.board.Refresh(0); });
+    EXPECT_EQ(tab.board.Refresh(0), kWaitCompleted);
+    EXPECT_EQ(inner, kWaitCancelled);
     EXPECT_EQ(tab.host.List()->GetCount(), rows);
 }
 
@@ -135,9 +147,12 @@ TEST_F(BoardRefreshTest, FailuresLeaveTheListEmptyWithTheirMessage) {
 }
 
 TEST_F(BoardRefreshTest, CancelledFetchShowsNothingAndKeepsTheLastFetchTime) {
+    std::int64_t now = 1'800'000'000;
+    SetBoardClock([&] { return now; });
     Tab tab(kSportFootball, u"listZQRQP");
     ASSERT_EQ(tab.board.Refresh(0), kWaitCompleted);
-    tab.board.m_lastFetchTime = 1;
+    const std::int64_t fetchedAt = now;
+    now += 30;
     demo::Fault slow;
     slow.delayMs = 3000;
     m_service.server().SetFault("4027", slow);
@@ -145,11 +160,15 @@ TEST_F(BoardRefreshTest, CancelledFetchShowsNothingAndKeepsTheLastFetchTime) {
     cancel.When(u"CNetWait",
                 [](WindowImplBase& wait) { static_cast<CNetWait&>(wait).GetTask().Cancel(); });
     EXPECT_EQ(tab.board.Refresh(0), kWaitCancelled);
-    EXPECT_EQ(tab.board.m_lastFetchTime, 1);
+    EXPECT_EQ(tab.board.GetLastFetchTime(), fetchedAt);
     EXPECT_FALSE(tab.board.HasSections());
     EXPECT_EQ(tab.host.List()->GetCount(), 0);
     EXPECT_TRUE(m_boxes.Calls().empty());
-    EXPECT_EQ(tab.board.m_busy, 0);
+    // Not left busy: the next fetch goes through.
+    m_service.server().ClearFaults();
+    EXPECT_EQ(tab.board.Refresh(0), kWaitCompleted);
+    EXPECT_EQ(tab.board.GetLastFetchTime(), now);
+    SetBoardClock(nullptr);
 }
 
 TEST_F(BoardRefreshTest, EventFilterNeedsTwoEventsAndRefetchesAfterAChoice) {
@@ -180,11 +199,13 @@ TEST_F(BoardRefreshTest, EventFilterNeedsTwoEventsAndRefetchesAfterAChoice) {
     EXPECT_TRUE(testing::WaitUntil([&] { return tab.host.filterMessages == 1; }));
 
     // Cancelling changes nothing and fetches nothing.
-    const std::int64_t before = tab.board.m_lastFetchTime = 1;
+    std::int64_t now = tab.board.GetLastFetchTime() + 10;
+    SetBoardClock([&] { return now; });
     driver.CloseWith(u"CSelectEventsDlg", IDCANCEL);
     tab.board.ShowEventFilter();
+    SetBoardClock(nullptr);
     EXPECT_EQ(tab.board.m_selectedEvents, std::vector<std::u16string>{second});
-    EXPECT_EQ(tab.board.m_lastFetchTime, before);
+    EXPECT_EQ(tab.board.GetLastFetchTime(), now - 10);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "app/board_table.h"
+
+#include "boards/handicap_board.h"
+
+namespace ludora {
+
+namespace {
+
+template <class Board>
+std::unique_ptr<CPKBase> Make() {
+    return std::make_unique<Board>();
+}
+
+template <int kBetKind>
+std::u16string Market(const Credentials& user) {
+    return MarketListRequest(user, kBetKind);
+}
+
+}  // namespace
+
+const std::array<BoardRow, kBoardCount> kBoardTable = {{
+    {.selectButton = u"btnGG",
+     .controls = {u"listGG", u"listSelectedMatches", u"listGGInput"},
+     .request = Market<-1>,
+     .sport = kSportAll,
+     .position = u"过关"},
+    {.selectButton = u"btnDDWSP",
+     .controls = {u"listWSP", u"treeViewWSP", u"lblWSPNoData"},
+     .request = PeerBoardInitialRequest,
+     .sport = std::nullopt,
+     .position = u"对赌万事盘",
+     .windowInit = true},
+    {.selectButton = u"btn_ZQ_RQP",
+     .controls = {u"listZQRQP"},
+     .request = Market<0>,
+     .sport = kSportFootball,
+     .position = u"足球-让球盘",
+     .create = Make<CPKRQP>},
+    {.selectButton = u"btn_ZQ_DXQ",
+     .controls = {u"listZQDXQ"},
+     .request = Market<3>,
+     .sport = kSportFootball,
+     .position = u"足球-大小球"},
+    {.selectButton = u"btn_ZQ_SPF",
+     .controls = {u"listZQSPF"},
+     .request = Market<1>,
+     .sport = std::nullopt,
+     .position = u"足球-胜平负"},
+    {.selectButton = u"btn_ZQ_BFP",
+     .controls = {u"listZQBFP"},
+     .request = Market<2>,
+     .sport = kSportFootball,
+     .position = u"足球-比分盘"},
+    {.selectButton = u"btn_LQ_RQP",
+     .controls = {u"listLQRQP"},
+     .request = Market<0>,
+     .sport = kSportBasketball,
+     .position = u"篮球-让分盘",
+     .create = Make<CPKRQP>},
+    {.selectButton = u"btn_LQ_DXF",
+     .controls = {u"listLQDXF"},
+     .request = Market<3>,
+     .sport = kSportBasketball,
+     .position = u"篮球-大小分"},
+    {.selectButton = u"btn_LQ_DSS",
+     .controls = {u"listLQDSS"},
+     .request = Market<7>,
+     .sport = std::nullopt,
+     .position = u"篮球-单双数"},
+    {.selectButton = u"btn_GJ",
+     .controls = {u"listGJ"},
+     .request = OutrightBoardRequest,
+     .sport = std::nullopt,
+     .position = u"总冠军"},
+    {.selectButton = u"btn_ZS",
+     .controls = {u"listZS"},
+     .request = OutrightBoardRequest,
+     .sport = std::nullopt,
+     .position = u"指数"},
+}};
+
+std::unique_ptr<CPKBase> MakeBoard(const BoardRow& row) {
+    if (row.create == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<CPKBase> board = row.create();
+    if (row.sport) {
+        board->SetSportFilter(*row.sport);
+    }
+    return board;
+}
+
+}  // namespace ludora

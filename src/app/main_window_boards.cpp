@@ -1,0 +1,113 @@
+// The main window's pages: every board comes from a row of the board table.
+#include "app/main_window.h"
+
+#include "ui/container.h"
+#include "ui/controls.h"
+
+namespace ludora {
+
+namespace {
+
+constexpr std::u16string_view kFilterOn = u"已启用筛选";
+constexpr std::u16string_view kFilterOff = u"赛事列表";
+
+}  // namespace
+
+bool BoardNeedsRefresh(std::int64_t lastFetch, bool hasSections, std::int64_t now) {
+    return now - lastFetch > kBoardMaxAgeSeconds || !hasSections;
+}
+
+CPKBase* LudoraDlg::Board(int index) const {
+    return index >= 0 && index < kBoardCount ? m_boards[static_cast<std::size_t>(index)].get()
+                                             : nullptr;
+}
+
+int LudoraDlg::PageOfButton(std::u16string_view name) {
+    for (int page = 0; page < kBoardCount; ++page) {
+        if (name == kBoardTable[static_cast<std::size_t>(page)].selectButton) {
+            return page;
+        }
+    }
+    return -1;
+}
+
+void LudoraDlg::SetUpBoards(TNotifyUI& windowInit) {
+    const Credentials user{m_context.m_userName, m_context.m_password};
+    for (int page = 0; page < kBoardCount; ++page) {
+        const BoardRow& row = kBoardTable[static_cast<std::size_t>(page)];
+        CPKBase* board = Board(page);
+        if (board == nullptr) {
+            continue;
+        }
+        BoardSetup setup;
+        setup.owner = GetHWND();
+        setup.manager = &m_PaintManager;
+        for (const char16_t* name : row.controls) {
+            if (name != nullptr) {
+                setup.controls.push_back(m_PaintManager.FindControl(name));
+            }
+        }
+        setup.requestPath = row.request(user);
+        board->Setup(setup);
+        if (row.windowInit) {
+            board->Notify(windowInit);
+        }
+    }
+}
+
+void LudoraDlg::SelectBoard(int index) {
+    if (index < 0 || index >= kBoardCount) {
+        return;
+    }
+    const BoardRow& row = kBoardTable[static_cast<std::size_t>(index)];
+    KillTimer(GetHWND(), kTimerRefresh);
+    if (auto* tab = static_cast<CTabLayoutUI*>(m_PaintManager.FindControl(u"tabPK"))) {
+        tab->SelectItem(index);
+    }
+    m_current = index;
+    // The tab buttons are options of one group: the selected one shows which page is open.
+    if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(row.selectButton))) {
+        option->Selected(true, false);
+    }
+    if (CControlUI* position = m_PaintManager.FindControl(u"lblYourPosition")) {
+        std::u16string text = std::u16string(u"您现在的位置:") + row.position;
+        if (m_context.m_privateRoom == u"1") {
+            text += u"私人房间";
+        }
+        position->SetText(text);
+    }
+    if (CPKBase* board = Board(index);
+        board != nullptr &&
+        BoardNeedsRefresh(board->GetLastFetchTime(), board->HasSections(), BoardNow())) {
+        board->Refresh(0);
+    }
+    SetFilterButtonText();
+    SetTimer(GetHWND(), kTimerRefresh, kRefreshIntervalMs);
+}
+
+void LudoraDlg::SetFilterButtonText() {
+    if (CControlUI* filter = m_PaintManager.FindControl(u"btnEventsFilter")) {
+        CPKBase* board = Board(m_current);
+        filter->SetText(board != nullptr && board->IsFilterActive() ? kFilterOn : kFilterOff);
+    }
+}
+
+void LudoraDlg::RefreshCurrent(int throttled) {
+    if (CPKBase* board = Board(m_current)) {
+        board->Refresh(throttled);
+    }
+}
+
+void LudoraDlg::ShowEventFilter() {
+    if (CPKBase* board = Board(m_current)) {
+        board->ShowEventFilter();
+    }
+}
+
+void LudoraDlg::ForwardToBoard(TNotifyUI& msg) {
+    if (CPKBase* board = Board(m_current)) {
+        board->Notify(msg);
+    }
+}
+
+}  // namespace ludora
