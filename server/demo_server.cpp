@@ -1,8 +1,11 @@
 #include "server/demo_server.h"
 
 #include <httplib.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -119,18 +122,56 @@ bool DemoServer::Start(std::string& error) {
         return false;
     }
 
-    m_https =
+    auto https =
         std::make_unique<httplib::SSLServer>(m_certs.certPath.c_str(), m_certs.keyPath.c_str());
-    if (!m_https->is_valid()) {
+    if (!https->is_valid()) {
         error = "cannot load the server certificate";
         return false;
     }
+    // A TLS connection starts with its handshake: from there its request is due within the
+    // deadline. Replies go out at once rather than after the client's delayed acknowledgement.
+    SSL_CTX_set_info_callback(https->ssl_context(), [](const SSL* ssl, int where, int) {
+        if ((where & SSL_CB_HANDSHAKE_START) != 0) {
+            int fd = SSL_get_fd(ssl);
+            int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            ConnectionWatch::Arm(fd);
+        }
+    });
+    m_https = std::move(https);
     m_http = std::make_unique<httplib::Server>();
+    m_watch = std::make_unique<ConnectionWatch>(
+        std::chrono::milliseconds(std::max(1, m_options.requestDeadlineMs)));
+    for (httplib::Server* server : {m_https.get(), m_http.get()}) {
+        server->new_task_queue = [this] {
+            return new WorkerPool(*m_watch, WorkerPool::DefaultMaxThreads());
+        };
+        server->set_tcp_nodelay(true);
+        server->set_payload_max_length(m_options.maxBodyBytes);
+        // A request without a body is whole once its head is in; one with a body is whole
+        // when its handler starts.
+        server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+            if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
+                ConnectionWatch::Disarm();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server->set_logger(
+            [](const httplib::Request&, const httplib::Response&) { ConnectionWatch::Rearm(); });
+    }
     Routes();
     auto bind = [&](httplib::Server& server, int port) {
-        if (port == 0)
-            return server.bind_to_any_port(m_options.address);
-        return server.bind_to_port(m_options.address, port) ? port : -1;
+        int listening = -1;
+        server.set_socket_options([&listening](int fd) {
+            httplib::default_socket_options(fd);
+            listening = fd;
+        });
+        int bound = port == 0 ? server.bind_to_any_port(m_options.address)
+                              : (server.bind_to_port(m_options.address, port) ? port : -1);
+        // The library listens with a queue of five: a burst of connections would wait for
+        // the clients' SYN retries (one second and more) before the first is accepted.
+        if (bound >= 0 && listening >= 0)
+            ::listen(listening, SOMAXCONN);
+        return bound;
     };
     m_httpsPort = bind(*m_https, m_options.httpsPort);
     if (m_httpsPort < 0) {
@@ -267,6 +308,7 @@ void DemoServer::Routes() {
     m_https->Get("/BetEngine/ZOReroro220.dll", betting);
     m_https->Post("/cms/cms_service.aspx",
                   [this, send](const httplib::Request& req, httplib::Response& res) {
+                      ConnectionWatch::Disarm();
                       send(res, "chat", ChatReply(req.body), "application/json; charset=UTF-8");
                   });
     m_https->Get("/pcupdate/version.txt",

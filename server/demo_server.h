@@ -14,6 +14,7 @@
 #include "server/book.h"
 #include "server/certificates.h"
 #include "server/clock.h"
+#include "server/connection_watch.h"
 #include "server/market.h"
 #include "server/store.h"
 
@@ -48,6 +49,10 @@ struct ServerOptions {
     std::string publishedVersion = "0";     // field 0 of /pcupdate/version.txt
     std::string proxyList = "127.0.0.1|3128";
     std::map<std::string, Fault> faults;
+    // A client must send a whole request (TLS handshake, head and body) within this time.
+    int requestDeadlineMs = 4000;
+    // Largest request body accepted; the largest legitimate one is a chat message.
+    std::size_t maxBodyBytes = 16 * 1024;
 };
 
 class DemoServer {
@@ -66,6 +71,8 @@ public:
     const CertificateFiles& Certificates() const { return m_certs; }
     std::string DatabasePath() const;
     Clock& GetClock() { return m_clock; }
+    // Connections closed because their request did not arrive within the deadline.
+    std::size_t LateConnectionsClosed() { return m_watch ? m_watch->Closed() : 0; }
 
     void SetFault(const std::string& kind, const Fault& fault);
     void ClearFaults();
@@ -91,6 +98,7 @@ private:
     Clock m_clock;
     CertificateFiles m_certs;
     std::mutex m_mutex;
+    std::unique_ptr<ConnectionWatch> m_watch;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<Book> m_book;
     std::unique_ptr<Market> m_market;

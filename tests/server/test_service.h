@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ struct Reply {
 class TestService {
 public:
     // With an empty folder, a temporary one that lives as long as the object.
-    explicit TestService(std::string database = ":memory:", std::string folder = "") {
+    explicit TestService(std::string database = ":memory:", std::string folder = "",
+                         const std::function<void(ServerOptions&)>& adjust = {}) {
         if (folder.empty()) {
             m_ownFolder = std::make_unique<ludora::test::TempFolder>();
             folder = m_ownFolder->Path().string();
@@ -61,6 +63,8 @@ public:
         options.database = database;
         options.fixedTime = FixedNow();
         options.seed = 7;
+        if (adjust)
+            adjust(options);
         m_address = options.address;
         m_server = std::make_unique<DemoServer>(options);
         std::string error;

@@ -1,7 +1,16 @@
 // The transport around the catalogue: query decoding, fault switches, the chat endpoint and
 // the operator's small files.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "server/chat_service.h"
 #include "server/qr_image.h"
@@ -168,6 +177,104 @@ TEST_F(TransportTest, OperatorFilesAndTheNoticeOnPlainHttp) {
     }
     EXPECT_NE(hosts.body, clean);
     EXPECT_NE(Base64Decoded(clean).find(m_service.address()), std::string::npos);
+}
+
+// A client that connects and then sends its request one byte at a time: the start of a TLS
+// handshake record that announces 512 bytes, then filler.
+class SlowClient {
+public:
+    SlowClient(const std::string& address, int port) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        inet_pton(AF_INET, address.c_str(), &to.sin_addr);
+        m_connected = m_fd >= 0 && connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
+    ~SlowClient() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    SlowClient(const SlowClient&) = delete;
+    SlowClient& operator=(const SlowClient&) = delete;
+
+    bool connected() const { return m_connected; }
+    void Drip() {
+        static const char kRecordStart[] = {0x16, 0x03, 0x01, 0x02, 0x00};
+        char byte = m_sent < sizeof kRecordStart ? kRecordStart[m_sent] : '\0';
+        if (send(m_fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+            ++m_sent;
+    }
+    // True once the service has ended the connection (end of stream or a reset).
+    bool Ended() {
+        for (;;) {
+            char buffer[256];
+            ssize_t n = recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                continue;
+            return n == 0 || errno != EAGAIN;
+        }
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+    std::size_t m_sent = 0;
+};
+
+TEST(SlowClients, NeitherHoldTheServiceNorStayConnected) {
+    using std::chrono::steady_clock;
+    constexpr int kDeadlineMs = 3000;
+    TestService s(":memory:", "", [](ServerOptions& o) { o.requestDeadlineMs = kDeadlineMs; });
+    ASSERT_TRUE(s.started()) << s.error();
+    const steady_clock::time_point start = steady_clock::now();
+    std::vector<std::unique_ptr<SlowClient>> slow;
+    for (int i = 0; i < 32; ++i) {
+        slow.push_back(std::make_unique<SlowClient>(s.address(), s.server().HttpsPort()));
+        ASSERT_TRUE(slow.back()->connected());
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::jthread dripper([&] {
+        while (!stop) {
+            for (auto& client : slow)
+                client->Drip();
+            ++rounds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    struct StopDripping {
+        std::atomic<bool>& stop;
+        ~StopDripping() { stop = true; }
+    } stopDripping{stop};
+    for (int i = 0; i < 200 && rounds < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    // An ordinary request is answered while the slow clients are still within their deadline.
+    httplib::SSLClient client(s.address(), s.server().HttpsPort());
+    client.set_ca_cert_path(s.server().Certificates().caPath.c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_connection_timeout(kDeadlineMs / 1000, 0);
+    client.set_read_timeout(kDeadlineMs / 1000, 0);
+    auto reply = client.Get("/betengine/ZOReroro220.dll?DATA_ACQUIRE&txtSubjectID=1002");
+    auto answered = steady_clock::now() - start;
+    ASSERT_TRUE(reply) << "no reply while 32 slow clients were connected";
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_LT(answered, std::chrono::milliseconds(kDeadlineMs));
+
+    // Past their deadline the service ends every slow connection, dripping or not.
+    std::size_t ended = 0;
+    while (steady_clock::now() - start < std::chrono::milliseconds(4 * kDeadlineMs)) {
+        ended = 0;
+        for (auto& c : slow)
+            ended += c->Ended() ? 1 : 0;
+        if (ended == slow.size())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    stop = true;
+    EXPECT_EQ(ended, slow.size());
+    EXPECT_GE(s.server().LateConnectionsClosed(), slow.size());
+    EXPECT_EQ(s.Query("DATA_ACQUIRE", 1002, "", "", {}).fields[0], "1");
 }
 
 TEST(QrCode, FinderPatternsAndTimingAreInPlace) {
