@@ -1,6 +1,7 @@
 #include "app/board_table.h"
 
 #include "boards/handicap_board.h"
+#include "ui/paint_manager.h"
 
 namespace ludora {
 
@@ -88,6 +89,20 @@ std::unique_ptr<CPKBase> MakeBoard(const BoardRow& row) {
         board->SetSportFilter(*row.sport);
     }
     return board;
+}
+
+BoardSetup SetupOfRow(const BoardRow& row, HWND owner, CPaintManagerUI& manager,
+                      const Credentials& user) {
+    BoardSetup setup;
+    setup.owner = owner;
+    setup.manager = &manager;
+    for (const char16_t* name : row.controls) {
+        if (name != nullptr) {
+            setup.controls.push_back(manager.FindControl(name));
+        }
+    }
+    setup.requestPath = row.request(user);
+    return setup;
 }
 
 }  // namespace ludora

@@ -36,4 +36,9 @@ extern const std::array<BoardRow, kBoardCount> kBoardTable;
 // The board of `row` with its sport applied; nullptr for a row without one.
 std::unique_ptr<CPKBase> MakeBoard(const BoardRow& row);
 
+// What the board of `row` is given in a window of the main window's layout: `owner`, its
+// paint manager, the row's controls found there and the row's request for `user`.
+BoardSetup SetupOfRow(const BoardRow& row, HWND owner, CPaintManagerUI& manager,
+                      const Credentials& user);
+
 }  // namespace ludora

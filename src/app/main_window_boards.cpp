@@ -39,16 +39,7 @@ void LudoraDlg::SetUpBoards(TNotifyUI& windowInit) {
         if (board == nullptr) {
             continue;
         }
-        BoardSetup setup;
-        setup.owner = GetHWND();
-        setup.manager = &m_PaintManager;
-        for (const char16_t* name : row.controls) {
-            if (name != nullptr) {
-                setup.controls.push_back(m_PaintManager.FindControl(name));
-            }
-        }
-        setup.requestPath = row.request(user);
-        board->Setup(setup);
+        board->Setup(SetupOfRow(row, GetHWND(), m_PaintManager, user));
         if (row.windowInit) {
             board->Notify(windowInit);
         }

@@ -1,0 +1,241 @@
+// What every board of the main window does the same way, run for each row of the board table
+// that has a board: fetch a small fixture from a scripted server and show it, collapse and
+// expand a section, send the right bet for each odds button, and refuse a malformed reply
+// without leaving a half-built list. A page whose board exists but has no case here fails.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/board_table.h"
+#include "base/text.h"
+#include "board_host.h"
+#include "net/http_task.h"
+#include "net/test_server.h"
+#include "net/user_context.h"
+#include "ui/container.h"
+#include "ui/list.h"
+#include "ui/message_box_recorder.h"
+#include "ui/modal_driver.h"
+
+namespace ludora {
+namespace {
+
+// --- the fixtures ---
+
+// 2026-12-12 19:30 as the server sends dates.
+constexpr const char* kSat = "46368.8125";
+
+// A handicap match: the match line and its two kind "0" odds lines (home line first).
+std::string HandicapMatch(const std::string& id, const std::string& sport,
+                          const std::string& event) {
+    return id + "|" + sport + "|" + event + "|" + kSat + "|0|主" + id + "|客" + id + "|0|0\n" + id +
+           "|0|0|" + id + "1|3|0.90|190|0|0|0\n" + id + "|0|0|" + id + "2|-3|0.95|190|0|0|0";
+}
+
+// One odds button of the first match row, and the bet it must send.
+struct OddsClick {
+    std::u16string button;
+    int subject = 3010;
+    std::string para;  // the txtPara of the bet, after the user's name and password
+};
+
+struct BoardCase {
+    std::string reply;  // a market reply with two events, the first holding two matches
+    std::vector<OddsClick> clicks;
+};
+
+BoardCase HandicapCase(const std::string& sport) {
+    // Net odds 0.90 / 0.95 with sum 190 become 0.925 / 0.975.
+    return {"1|\n" + HandicapMatch("1", sport, "甲联赛") + "\n" +
+                HandicapMatch("2", sport, "甲联赛") + "\n" + HandicapMatch("3", sport, "乙联赛"),
+            {{u"btnBetHome", 3010, "1|0000000011|00000925|1|00000001|000100|0"},
+             {u"btnBetAway", 3010, "1|0000000012|00000975|1|00000001|000100|0"}}};
+}
+
+// The case of each page whose board exists. A new board adds its page here.
+const std::map<int, BoardCase>& Cases() {
+    static const std::map<int, BoardCase> cases = {
+        {2, HandicapCase("1")},
+        {6, HandicapCase("9")},
+    };
+    return cases;
+}
+
+// --- the host: a window of the main window's layout holding one board ---
+
+class PageHost : public WindowImplBase {
+public:
+    explicit PageHost(CPKBase& board) : m_board(board) {}
+    std::u16string GetSkinFile() override { return u"UILudora.xml"; }
+    LPCTSTR GetWindowClassName() const override { return u"CPageHost"; }
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType == u"click" || msg.sType == u"itemselect") {
+            m_board.Notify(msg);
+        }
+        WindowImplBase::Notify(msg);
+    }
+
+private:
+    CPKBase& m_board;
+};
+
+struct SentBet {
+    int subject;
+    std::string para;
+};
+
+class BoardConformance : public ::testing::TestWithParam<int> {
+protected:
+    BoardConformance() : m_server(Options()) {
+        testing::UseSkinFolder();
+        UserContext& context = UserContext::Get();
+        context.m_serverHost = Utf8ToUtf16(m_server.Address());
+        context.m_userName = u"u1";
+        context.m_password = u"p1";
+        context.m_balance = u"1000000";
+        m_server.Handle("/betengine/ZOReroro220.dll", [this](const httplib::Request& req,
+                                                             httplib::Response& res) {
+            const int subject = std::atoi(req.get_param_value("txtSubjectID").c_str());
+            std::lock_guard lock(m_lock);
+            std::string body = m_marketReply;
+            if (subject == 3010 || subject == 3050 || subject == 3009) {
+                m_bets.push_back({subject, req.get_param_value("txtPara")});
+                body = "1|投注成功";
+            }
+            res.set_content(Utf16ToGbk(Utf8ToUtf16(body)), "text/plain");
+        });
+    }
+    ~BoardConformance() override {
+        UserContext& context = UserContext::Get();
+        context.m_serverHost.clear();
+        context.m_userName.clear();
+        context.m_password.clear();
+        context.m_balance.clear();
+    }
+    static test::TestServer::Options Options() {
+        test::TestServer::Options options;
+        options.port = 443;
+        return options;
+    }
+    void Serve(const std::string& utf8) {
+        std::lock_guard lock(m_lock);
+        m_marketReply = utf8;
+    }
+    std::vector<SentBet> Bets() {
+        std::lock_guard lock(m_lock);
+        return m_bets;
+    }
+    static void Click(CPKBase& board, CControlUI* control) {
+        TNotifyUI msg;
+        msg.sType = u"click";
+        msg.pSender = control;
+        board.Notify(msg);
+    }
+    static CControlUI* Child(CListUI* list, int item, std::u16string_view name) {
+        auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(item));
+        return row != nullptr ? row->FindSubControl(name) : nullptr;
+    }
+
+    testing::MessageBoxRecorder m_boxes;
+    test::TestServer m_server;
+    std::mutex m_lock;
+    std::string m_marketReply;
+    std::vector<SentBet> m_bets;
+};
+
+TEST_P(BoardConformance, ShowsBetsAndRefusesBadReplies) {
+    const int page = GetParam();
+    const BoardRow& row = kBoardTable[static_cast<std::size_t>(page)];
+    const auto found = Cases().find(page);
+    ASSERT_NE(found, Cases().end()) << "page " << page << " has a board but no case in this test";
+    const BoardCase& c = found->second;
+
+    std::unique_ptr<CPKBase> board = MakeBoard(row);
+    ASSERT_NE(board, nullptr);
+    PageHost host(*board);
+    ASSERT_NE(host.Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE), nullptr);
+    board->Setup(SetupOfRow(row, host.GetHWND(), host.GetPaintManager(), {u"u1", u"p1"}));
+    if (row.windowInit) {
+        TNotifyUI init;
+        init.sType = u"windowinit";
+        board->Notify(init);
+    }
+    auto* list = dynamic_cast<CListUI*>(host.GetPaintManager().FindControl(row.controls[0]));
+    ASSERT_NE(list, nullptr);
+    auto* tab = dynamic_cast<CTabLayoutUI*>(host.GetPaintManager().FindControl(u"tabPK"));
+    ASSERT_NE(tab, nullptr);
+    tab->SelectItem(page);
+
+    // The fixture: a section header, then its two matches, then the second section.
+    Serve(c.reply);
+    ASSERT_EQ(board->Refresh(0), kWaitCompleted);
+    EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
+    ASSERT_TRUE(board->HasSections());
+    ASSERT_GE(list->GetCount(), 5);
+    CControlUI* expand = Child(list, 0, u"btnExpand");
+    ASSERT_NE(expand, nullptr);
+    ASSERT_NE(Child(list, 3, u"btnExpand"), nullptr);
+
+    // Collapse and expand the first section: only its own rows hide and come back.
+    Click(*board, expand);
+    EXPECT_FALSE(list->GetItemAt(1)->IsVisible());
+    EXPECT_FALSE(list->GetItemAt(2)->IsVisible());
+    EXPECT_TRUE(list->GetItemAt(3)->IsVisible());
+    EXPECT_TRUE(list->GetItemAt(4)->IsVisible());
+    Click(*board, expand);
+    EXPECT_TRUE(list->GetItemAt(1)->IsVisible());
+    EXPECT_TRUE(list->GetItemAt(2)->IsVisible());
+
+    // Every odds button of the first match sends its bet.
+    for (const OddsClick& click : c.clicks) {
+        SCOPED_TRACE(Utf16ToUtf8(click.button));
+        CControlUI* button = Child(list, 1, click.button);
+        ASSERT_NE(button, nullptr);
+        testing::ModalDriver driver;
+        driver.When(u"CSingleBetDlg", [](WindowImplBase& dlg) {
+            dlg.GetPaintManager().FindControl(u"editAmount")->SetText(u"100");
+            testing::ClickControl(dlg, u"btnConfirm");
+        });
+        const std::size_t before = Bets().size();
+        Click(*board, button);
+        EXPECT_EQ(driver.Pending(), 0u);
+        const std::vector<SentBet> bets = Bets();
+        ASSERT_EQ(bets.size(), before + 1);
+        EXPECT_EQ(bets.back().subject, click.subject);
+        EXPECT_EQ(bets.back().para, click.para);
+        EXPECT_EQ(m_boxes.Last().text, u"投注成功");
+    }
+
+    // A reply that refuses, or that is no market list at all: told, and nothing half-built.
+    for (const char* bad : {"0|系统维护中", "HELLO THERE", "1"}) {
+        SCOPED_TRACE(bad);
+        m_boxes.Clear();
+        Serve(bad);
+        EXPECT_EQ(board->Refresh(0), kWaitCompleted);
+        EXPECT_FALSE(board->HasSections());
+        EXPECT_EQ(list->GetCount(), 0);
+        ASSERT_EQ(m_boxes.Calls().size(), 1u);
+    }
+    host.Close(IDOK);
+}
+
+std::vector<int> PagesWithBoards() {
+    std::vector<int> pages;
+    for (int page = 0; page < kBoardCount; ++page) {
+        if (kBoardTable[static_cast<std::size_t>(page)].create != nullptr) {
+            pages.push_back(page);
+        }
+    }
+    return pages;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBoard, BoardConformance, ::testing::ValuesIn(PagesWithBoards()),
+                         [](const ::testing::TestParamInfo<int>& page) {
+                             return "Page" + std::to_string(page.param);
+                         });
+
+}  // namespace
+}  // namespace ludora
