@@ -130,6 +130,8 @@ std::string EscapePath(std::u16string_view path) {
 }
 
 constexpr int kMaxRedirects = 10;
+// How often the engine looks at running transfers for a stall.
+constexpr int kStallCheckMs = 100;
 
 std::atomic<long long> g_defaultTimeoutMs{30000};
 std::atomic<std::uint64_t> g_nextId{1};
@@ -149,6 +151,20 @@ struct HttpTask::Transfer {
     std::string headerLine;  // a header line split across callbacks
     std::string location;    // the redirect target the current header block names
     int redirects = 0;
+    // The stall watch: when anything last moved (a connection made, a header line, body
+    // bytes either way), and the byte counts seen then.
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    curl_off_t seenDown = 0;
+    curl_off_t seenUp = 0;
+
+    static int ProgressThunk(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+        return static_cast<HttpTask*>(user)->OnProgress(down, up) ? 0 : 1;
+    }
+    static int ConnectedThunk(void* user, char*, char*, int, int) {
+        // A connection is up (again, after a redirect): the request has its whole time.
+        static_cast<HttpTask*>(user)->m_transfer->lastMove = std::chrono::steady_clock::now();
+        return CURL_PREREQFUNC_OK;
+    }
 
     ~Transfer() {
         if (easy != nullptr) {
@@ -266,16 +282,25 @@ private:
                 curl_multi_remove_handle(m_multi, msg->easy_handle);
                 Finish(task, code);
             }
-            curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+            // While transfers run, look at them often enough that a stall is noticed soon
+            // after its time is up; idle, only a new task or the end wakes the thread.
+            curl_multi_poll(m_multi, nullptr, 0, m_running.empty() ? 1000 : kStallCheckMs, nullptr);
         }
     }
 
     static void Finish(HttpTask* task, CURLcode code) {
+        long status = 0;
+        curl_easy_getinfo(task->m_transfer->easy, CURLINFO_RESPONSE_CODE, &status);
         task->m_transfer.reset();
         if (code == CURLE_OK) {
             task->m_complete = true;
         } else if (!task->m_stoppedByTask) {
-            task->Fail(576, MapCurlError(code));
+            // Our addresses are always http or https: an unsupported protocol before any
+            // status line means the server answered with something that is not HTTP at all
+            // (libcurl takes it for HTTP/0.9, which it refuses). After a status line it is a
+            // redirect to a scheme we do not follow.
+            const bool notHttp = code == CURLE_UNSUPPORTED_PROTOCOL && status == 0;
+            task->Fail(576, notHttp ? kErrInvalidServerResponse : MapCurlError(code));
         }
         task->Report();
     }
@@ -400,6 +425,23 @@ bool HttpTask::OnHeaderLine(std::string_view line) {
     return true;
 }
 
+bool HttpTask::OnProgress(long long down, long long up) {
+    Transfer& t = *m_transfer;
+    const auto now = std::chrono::steady_clock::now();
+    if (down != t.seenDown || up != t.seenUp) {
+        t.seenDown = down;
+        t.seenUp = up;
+        t.lastMove = now;
+        return true;
+    }
+    if (now - t.lastMove < m_timeout) {
+        return true;
+    }
+    Fail(576, kErrTimeout);
+    m_stoppedByTask = true;
+    return false;
+}
+
 std::size_t HttpTask::BodyThunk(char* data, std::size_t size, std::size_t count, void* user) {
     return static_cast<HttpTask*>(user)->OnBody(data, size * count);
 }
@@ -408,6 +450,7 @@ std::size_t HttpTask::HeaderThunk(char* data, std::size_t size, std::size_t coun
     auto* task = static_cast<HttpTask*>(user);
     std::string_view piece(data, size * count);
     // libcurl hands over whole header lines, but do not rely on it.
+    task->m_transfer->lastMove = std::chrono::steady_clock::now();
     std::string& line = task->m_transfer->headerLine;
     line.append(piece);
     if (line.empty() || line.back() != '\n') {
@@ -462,12 +505,15 @@ bool HttpTask::Start() {
     }
 
     // Resolve and connect share libcurl's connect time-out; sending and receiving end when
-    // nothing moves for the same time.
+    // nothing moves for the same time. The stall is watched here rather than with libcurl's
+    // low-speed limit, which averages over several seconds and so fires seconds late.
     const long timeout_ms = static_cast<long>(m_timeout.count());
-    const long stall_s = std::max(1L, (timeout_ms + 999) / 1000);
     if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms) != CURLE_OK ||
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) != CURLE_OK ||
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall_s) != CURLE_OK) {
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) != CURLE_OK ||
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::ProgressThunk) != CURLE_OK ||
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this) != CURLE_OK ||
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::ConnectedThunk) != CURLE_OK ||
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, this) != CURLE_OK) {
         Fail(239, kErrInternal);
     }
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);

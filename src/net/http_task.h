@@ -94,6 +94,8 @@ private:
     void Report();
     std::size_t OnBody(const char* data, std::size_t size);
     bool OnHeaderLine(std::string_view line);
+    // False once nothing has moved for the time-out: the transfer stops as timed out.
+    bool OnProgress(long long down, long long up);
     static std::size_t BodyThunk(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t HeaderThunk(char* data, std::size_t size, std::size_t count, void* user);
 

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 #include "base/text.h"
 #include "net/post_recorder.h"
@@ -87,6 +88,98 @@ protected:
 
     NoProxyEnvironment m_noProxy;
     PostRecorder& m_posts;
+};
+
+// Waits until `done` holds, up to `limit`; false when it never did.
+template <typename Condition>
+bool WaitFor(Condition done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A plain TCP server on a fresh loopback address that answers every connection from a
+// script: it reads the request head, then sends each step's bytes after the step's pause,
+// then closes. For replies no HTTP library would send.
+class RawServer {
+public:
+    struct Step {
+        std::chrono::milliseconds pause;
+        std::string bytes;
+    };
+
+    explicit RawServer(std::vector<Step> script) : m_script(std::move(script)) {
+        m_address = test::FreshLoopbackAddress();
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        inet_pton(AF_INET, m_address.c_str(), &addr.sin_addr);
+        socklen_t length = sizeof addr;
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(m_listener, 8) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+            ADD_FAILURE() << "raw server could not listen";
+            return;
+        }
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~RawServer() {
+        shutdown(m_listener, SHUT_RDWR);
+        close(m_listener);
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
+
+    HttpTask* NewTask(WindowId window) const {
+        auto* task = new HttpTask(window, 1);
+        task->m_host = Utf8ToUtf16(m_address);
+        task->m_port = static_cast<std::uint16_t>(m_port);
+        task->m_secure = 0;
+        task->m_path = u"/";
+        task->m_proxyMode = kProxyNone;
+        return task;
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            int client = accept(m_listener, nullptr, nullptr);
+            if (client < 0) {
+                return;
+            }
+            std::string head;
+            char buffer[1024];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                ssize_t got = recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    break;
+                }
+                head.append(buffer, static_cast<std::size_t>(got));
+            }
+            for (const Step& step : m_script) {
+                std::this_thread::sleep_for(step.pause);
+                if (send(client, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) < 0) {
+                    break;
+                }
+            }
+            close(client);
+        }
+    }
+
+    std::vector<Step> m_script;
+    std::string m_address;
+    int m_port = 0;
+    int m_listener = -1;
+    std::thread m_thread;
 };
 
 std::string Timeout() {
@@ -179,6 +272,72 @@ TEST_F(HttpTaskTest, FaultModesEachEndWithOneCompletion) {
     }
     for (WindowId window : windows) {
         EXPECT_EQ(m_posts.Count(window), 1u);
+    }
+}
+
+TEST_F(HttpTaskTest, RepliesThatAreNotHttpAreInvalidResponses) {
+    const std::string invalid = "服务器返回了无效或无法识别的响应, 请稍后再试(576-12152)";
+    struct Case {
+        std::string reply;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"HELLO THERE\r\n\r\n", invalid},
+        {"HTTP/1.1 -200\r\n\r\n", invalid},
+        {"HTTP/1.1 2000 OK\r\nContent-Length: 2\r\n\r\nok", invalid},
+        {std::string("\0\x01\xFF binary", 10), invalid},
+        // The same server, speaking HTTP: the harness itself is sound.
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n1|ok", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        RawServer server({{std::chrono::milliseconds(0), c.reply}});
+        Delivery done = Run(server.NewTask(m_posts.OpenWindow()));
+        ASSERT_TRUE(done.task);
+        EXPECT_EQ(done.task->Succeeded(), c.error.empty());
+        EXPECT_EQ(Utf16ToUtf8(done.task->ErrorText()), c.error);
+    }
+}
+
+TEST_F(HttpTaskTest, TheStallTimeOutCountsFromTheLastByteAndFiresOnTime) {
+    using std::chrono::milliseconds;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n";
+    struct Case {
+        std::string name;
+        std::vector<RawServer::Step> script;
+        std::string error;
+    };
+    // The time-out is 1 s throughout: it must neither cut a reply whose bytes keep coming
+    // (each gap shorter than the time-out, all of them together longer), nor let a silence
+    // run much past it (the reply resumes 1.6 s into the silence, too late).
+    const std::vector<Case> cases = {
+        {"slow but moving",
+         {{milliseconds(0), head},
+          {milliseconds(600), "1"},
+          {milliseconds(600), "|"},
+          {milliseconds(600), "o"},
+          {milliseconds(600), "k"}},
+         ""},
+        {"silent after the header",
+         {{milliseconds(0), head}, {milliseconds(1600), "1|ok"}},
+         Timeout()},
+        {"silent before the header", {{milliseconds(1600), head + "1|ok"}}, Timeout()},
+        {"silent within the body",
+         {{milliseconds(0), head + "1|"}, {milliseconds(1600), "ok"}},
+         Timeout()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawServer server(c.script);
+        HttpTask* task = server.NewTask(m_posts.OpenWindow());
+        task->m_timeout = std::chrono::seconds(1);
+        Delivery done = Run(task);
+        ASSERT_TRUE(done.task);
+        EXPECT_EQ(done.task->Succeeded(), c.error.empty());
+        EXPECT_EQ(Utf16ToUtf8(done.task->ErrorText()), c.error);
+        if (c.error.empty()) {
+            EXPECT_EQ(done.task->ReplyText(), u"1|ok");
+        }
     }
 }
 
@@ -405,9 +564,9 @@ TEST_F(HttpTaskTest, CancelEndsTheTaskOnceWithTheCancelledFlag) {
     running.m_proxyMode = kProxyNone;
     running.m_timeout = std::chrono::minutes(10);
     std::thread canceller([&] {
-        while (server.RequestCount() == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        // Cancelled either way, so a server that never sees the request fails the test
+        // below instead of hanging it.
+        EXPECT_TRUE(WaitFor([&] { return server.RequestCount() != 0; }));
         running.Cancel();
         running.Cancel();
     });
@@ -452,9 +611,7 @@ TEST_F(HttpTaskTest, WindowClosedWhileTheTaskRunsFreesTheTask) {
     ASSERT_TRUE(task->Start());
     m_posts.Close(window);
     // The poster frees the task it could not deliver; the leak checker watches.
-    while (m_posts.Refused() == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    EXPECT_TRUE(WaitFor([&] { return m_posts.Refused() != 0; }));
     EXPECT_EQ(m_posts.Count(window), 0u);
 }
 
