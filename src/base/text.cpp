@@ -246,8 +246,32 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
+namespace {
+
+// The "C" locale for the calling thread while it lives. The application object takes the
+// process locale from the environment, but numbers in texts and on the wire always use "."
+// and no digit grouping, whatever the user's language.
+class CNumericScope {
+public:
+    CNumericScope() : m_previous(uselocale(CLocale())) {}
+    ~CNumericScope() { uselocale(m_previous); }
+    CNumericScope(const CNumericScope&) = delete;
+    CNumericScope& operator=(const CNumericScope&) = delete;
+
+    static locale_t CLocale() {
+        static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+        return c_locale;
+    }
+
+private:
+    locale_t m_previous;
+};
+
+}  // namespace
+
 namespace detail {
 std::u16string FormatUtf8(const char* format, ...) {
+    const CNumericScope c_numbers;
     va_list args;
     va_start(args, format);
     va_list again;
@@ -304,8 +328,7 @@ double ToDouble(std::u16string_view text) {
         return 0.0;
     }
     // strtod honours the locale's decimal point; the wire always uses ".".
-    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtod_l(digits.c_str(), nullptr, c_locale);
+    return strtod_l(digits.c_str(), nullptr, CNumericScope::CLocale());
 }
 
 std::u16string AsciiToUtf16(std::string_view ascii) {

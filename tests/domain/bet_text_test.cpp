@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "comma_locale.h"
 
 namespace ludora {
 namespace {
@@ -95,6 +96,20 @@ TEST(BetText, LineTexts) {
                             {u"42", u"10/10.5 大"}});
     const auto without_side = [](std::u16string_view code) { return LineText(code, false); };
     ExpectTable(without_side, {{u"-12", u"2.5/3"}, {u"9", u"2"}});
+}
+
+TEST(BetText, NumbersIgnoreTheUsersLocale) {
+    test::CommaLocale german;
+    if (!german.Active()) {
+        GTEST_SKIP() << test::CommaLocale::kName << " is not available and cannot be generated";
+    }
+    EXPECT_EQ(FootballHandicapText(u"42"), u"十球/10.5");
+    EXPECT_EQ(FootballHandicapText(u"-1000"), u"受让 249.5/250.0");
+    EXPECT_EQ(BasketballHandicapText(u"4"), u"1.5");
+    EXPECT_EQ(LineText(u"11", true), u"2.5 大");
+    EXPECT_EQ(DisplayedOdds(u"0,95"), u"1.000");  // a comma is no decimal mark on the wire
+    EXPECT_EQ(DisplayedOdds(u"0.95"), u"1.950");
+    EXPECT_EQ(Format("%.2f|%g", 1234.5, 0.25), u"1234.50|0.25");
 }
 
 TEST(BetText, LineZeroIsNoLine) {
