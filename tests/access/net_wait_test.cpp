@@ -124,9 +124,12 @@ TEST_F(NetWaitTest, OwnerIsDisabledWhileWaitingAndTheCancelButtonIsHidden) {
     int result = -1;
     bool ownerEnabledDuringWait = true;
     bool cancelVisible = true;
+    bool ownerEnabledAfterWait = false;
     driver.When(u"BusyWindow", [&](WindowImplBase& w) {
         CNetWait wait(Host(), u"/slow", 0, 1, Port(), u"GET");
         result = wait.Run();
+        // Looked at while the owner still exists: the wait must have given it back.
+        ownerEnabledAfterWait = IsWindow(w.GetHWND()) && IsWindowEnabled(w.GetHWND());
         w.Close(IDOK);
     });
     // A second driver: the first one is busy inside the owner's action while the wait runs.
@@ -141,7 +144,7 @@ TEST_F(NetWaitTest, OwnerIsDisabledWhileWaitingAndTheCancelButtonIsHidden) {
     EXPECT_FALSE(ownerEnabledDuringWait);
     EXPECT_FALSE(cancelVisible);
     EXPECT_EQ(inner.Pending(), 0u);
-    EXPECT_TRUE(IsWindowEnabled(owner.GetHWND()) || !IsWindow(owner.GetHWND()));
+    EXPECT_TRUE(ownerEnabledAfterWait);
 }
 
 TEST_F(NetWaitTest, CancelledTaskEndsWithTwo) {
