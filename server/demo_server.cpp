@@ -149,9 +149,15 @@ bool DemoServer::Start(std::string& error) {
         server->set_tcp_nodelay(true);
         server->set_payload_max_length(m_options.maxBodyBytes);
         // A request without a body is whole once its head is in; one with a body is whole
-        // when its handler starts.
-        server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-            if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
+        // when its handler starts. Bodies must declare their length, so that the limit is
+        // checked before anything is read (the library reads a chunked body to its end).
+        server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+            if (req.has_header("Transfer-Encoding")) {
+                res.status = 411;
+                res.set_header("Connection", "close");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            if (!req.has_header("Content-Length"))
                 ConnectionWatch::Disarm();
             return httplib::Server::HandlerResponse::Unhandled;
         });

@@ -126,11 +126,12 @@ public:
         httplib::Client client(m_address, m_server->HttpPort());
         return Make(client.Get(target.c_str()));
     }
-    Reply Post(const std::string& path, const std::string& body) {
+    Reply Post(const std::string& path, const std::string& body,
+               const std::string& type = "application/x-www-form-urlencoded") {
         httplib::SSLClient client(m_address, m_server->HttpsPort());
         client.set_ca_cert_path(m_server->Certificates().caPath.c_str());
         client.enable_server_certificate_verification(true);
-        auto result = client.Post(path.c_str(), body, "application/x-www-form-urlencoded");
+        auto result = client.Post(path.c_str(), body, type.c_str());
         Reply r;
         if (result) {
             r.status = result->status;

@@ -141,6 +141,45 @@ TEST_F(TransportTest, ChatAgentAnswersAfterAShortWhile) {
     EXPECT_NE(post("Type=Send&" + who + "&MessageBody=")["Code"].asInt(), 0);
 }
 
+TEST_F(TransportTest, BodiesPastTheLargestChatMessageAreRefused) {
+    // The longest message the chat takes, every byte percent-encoded, is still served.
+    std::string longest;
+    for (int i = 0; i < 2000 / 3; ++i)
+        longest += "%E5%80%BC";
+    Reply chat =
+        m_service.Post("/cms/cms_service.aspx",
+                       "Type=Send&Vendor=V1&Username=demo&Password=demo123&MessageBody=" + longest);
+    EXPECT_EQ(chat.status, 200);
+    EXPECT_NE(chat.body.find("\"Code\":0"), std::string::npos) << chat.body;
+
+    // Form bodies have a small limit of their own in the HTTP library; plain text has not.
+    const std::string big(256 * 1024, 'x');
+    EXPECT_EQ(m_service.Post("/cms/cms_service.aspx", big, "text/plain").status, 413);
+    EXPECT_EQ(m_service.Post("/nowhere", big, "text/plain").status, 413);
+    // A body without a declared length (sent in chunks) is not limited by the HTTP library
+    // before it is read; the service refuses it.
+    httplib::SSLClient client(m_service.address(), m_service.server().HttpsPort());
+    client.set_ca_cert_path(m_service.server().Certificates().caPath.c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_read_timeout(20, 0);
+    const std::string small(2000, 'x');
+    auto chunked = client.Post(
+        "/cms/cms_service.aspx",
+        [&small](std::size_t offset, httplib::DataSink& sink) {
+            if (offset < small.size()) {
+                sink.write(small.data() + offset,
+                           std::min<std::size_t>(500, small.size() - offset));
+            } else {
+                sink.done();
+            }
+            return true;
+        },
+        "text/plain");
+    // Refused at its head: a 411, or the connection ends under the unread body.
+    EXPECT_TRUE(!chunked || chunked->status == 411) << chunked->status;
+    EXPECT_EQ(m_service.PlainGet("/ZurAzuze.xml").status, 200);
+}
+
 TEST_F(TransportTest, OperatorFilesAndTheNoticeOnPlainHttp) {
     Reply version = m_service.Get("/pcupdate/version.txt");
     ASSERT_EQ(version.status, 200);
