@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "app/platform.h"
+#include "matchinfo/match_result_dlg.h"
 #include "net/protocol.h"
 #include "net/server_discovery.h"
 #include "ui/message_box.h"
@@ -23,7 +24,7 @@ constexpr std::u16string_view kMemberButtons[] = {u"btnPrivateMessage", u"btnCus
 // (messages, chat, records, results, registration, help pages, the app code) are added to the
 // click map as they become part of the program.
 constexpr std::u16string_view kDialogButtons[] = {
-    u"btnPrivateMessage", u"btnCustomService", u"btnBetRecords", u"btnMoneyRecords", u"btnEvents",
+    u"btnPrivateMessage", u"btnCustomService", u"btnBetRecords", u"btnMoneyRecords",
     u"btnRegister",       u"btnRules",         u"btnPrivacy",    u"imgApp"};
 
 }  // namespace
@@ -118,6 +119,11 @@ void LudoraDlg::OnClick(TNotifyUI& msg) {
         {u"btnUserInfo", &LudoraDlg::ToggleUserInfo},
         {{u"btnEventsFilter", u"btnEventsFilter2"}, &LudoraDlg::ShowEventFilter},
         {u"btnMarquee", &LudoraDlg::ShowMarquee},
+        {u"btnEvents",
+         [](LudoraDlg& w) {
+             CMatchResultDlg dlg;
+             RunDialog(dlg, w.GetHWND(), u"赛事查询");
+         }},
     };
     if (kClicks.Dispatch(*this, msg)) {
         return;

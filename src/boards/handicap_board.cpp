@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "domain/bet_text.h"
 #include "domain/dates.h"
+#include "matchinfo/match_history_dlg.h"
 #include "net/protocol.h"
 #include "ui/container.h"
 #include "ui/notify_map.h"
@@ -171,13 +172,22 @@ void CPKRQP::Notify(TNotifyUI& msg) {
     if (OnExpandClick(msg)) {
         return;
     }
-    // "btnHistory" and "btnTrend" open the match history and the odds chart once those
-    // dialogs are part of the program.
+    // "btnTrend" opens the odds chart once that dialog is part of the program.
     static const ClickMap<CPKRQP> kClicks{
         {u"btnBetHome", [](CPKRQP& b, TNotifyUI& m) { b.Bet(m, Side::Home); }},
         {u"btnBetAway", [](CPKRQP& b, TNotifyUI& m) { b.Bet(m, Side::Away); }},
+        {u"btnHistory", &CPKRQP::OpenHistory},
     };
     kClicks.Dispatch(*this, msg);
+}
+
+void CPKRQP::OpenHistory(const TNotifyUI& click) const {
+    const std::optional<MatchOdds> match = ClickedMatch(click);
+    if (!match) {
+        return;
+    }
+    CMatchHistoryDlg dlg({match->matchId, match->sportCode, match->homeName, match->awayName});
+    RunDialog(dlg, m_hOwner, u"历史战绩");
 }
 
 void CPKRQP::Bet(const TNotifyUI& click, Side side) const {

@@ -28,6 +28,8 @@ private:
     enum class Side { Home, Away };
     // A bet on one side of the clicked row's match (slots 2-4 home, 6-8 away).
     void Bet(const TNotifyUI& click, Side side) const;
+    // The match history of the clicked row's match.
+    void OpenHistory(const TNotifyUI& click) const;
     bool KeepsSport(std::u16string_view sportCode) const;
 };
 

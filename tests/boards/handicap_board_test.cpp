@@ -10,6 +10,7 @@
 #include "net/user_context.h"
 #include "ui/list.h"
 #include "ui/message_box_recorder.h"
+#include "ui/modal_driver.h"
 
 namespace ludora {
 namespace {
@@ -314,10 +315,21 @@ TEST_F(HandicapListTest, BetButtonsAskAGuestToLogIn) {
     ASSERT_EQ(m_boxes.Calls().size(), 2u);
     EXPECT_EQ(m_boxes.Last().text, u"游客模式无法进行投注,请登陆");
     EXPECT_EQ(m_boxes.Last().type, MB_OK);
-    // History and trend need no login (their dialogs are not part of the program yet).
+    // History and trend need no login: the history opens for a guest too.
+    std::u16string title;
+    testing::ModalDriver driver;
+    driver.When(u"CMatchHistoryDlg", [&](WindowImplBase& dlg) {
+        title = dlg.GetPaintManager().FindControl(u"lblRecent61")->GetText();
+        dlg.Close(IDOK);
+    });
+    m_boxes.Clear();
     Click(Row(1, u"btnHistory"));
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(title, u"主1 近六场比赛成绩");
     Click(Row(1, u"btnTrend"));
-    EXPECT_EQ(m_boxes.Calls().size(), 2u);
+    for (const auto& box : m_boxes.Calls()) {
+        EXPECT_NE(box.text, u"游客模式无法进行投注,请登陆");
+    }
 }
 
 TEST_F(HandicapListTest, ButtonsWhoseTagPointsPastTheSectionsDoNothing) {

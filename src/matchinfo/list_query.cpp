@@ -1,0 +1,70 @@
+#include "matchinfo/list_query.h"
+
+#include <ctime>
+
+#include "access/request.h"
+#include "domain/bet_text.h"
+#include "ui/message_box.h"
+
+namespace ludora {
+
+bool FillListFromReply(CListUI* list, std::u16string_view reply, std::size_t neededFields,
+                       const RowMaker& makeRow, std::u16string& error) {
+    if (list == nullptr) {
+        error = u"list->hwnd为空";
+        return false;
+    }
+    const ListReply read = ReadListReply(
+        reply, {.neededFields = neededFields, .skipShortRecords = true, .statusOnlyIsEmpty = true});
+    if (!read.ok) {
+        error = read.failure;
+        return false;
+    }
+    for (const ReplyFields& record : read.records) {
+        const RowTexts texts = makeRow(record);
+        auto* row = new CListTextElementUI;
+        list->Add(row);
+        for (std::size_t column = 0; column < texts.size(); ++column) {
+            row->SetText(static_cast<int>(column), texts[column]);
+        }
+    }
+    return true;
+}
+
+void QueryList(HWND owner, CListUI* list, const std::u16string& path, std::size_t neededFields,
+               const RowMaker& makeRow) {
+    if (list == nullptr) {
+        return;
+    }
+    list->RemoveAll();
+    const std::optional<Reply> reply = RunForReply(owner, ServerRequest(path));
+    if (!reply) {
+        return;
+    }
+    const std::u16string text = reply->Text();
+    std::u16string error;
+    if (!FillListFromReply(list, text, neededFields, makeRow, error)) {
+        MessageBox(owner, error, u"提示", MB_ICONEXCLAMATION);
+    }
+}
+
+std::u16string HandicapWords(std::u16string_view handicap, bool basketball) {
+    return basketball ? BasketballHandicapText(handicap) : FootballHandicapText(handicap);
+}
+
+SYSTEMTIME LocalTimeBefore(long long secondsBack) {
+    const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(secondsBack);
+    std::tm local{};
+    localtime_r(&when, &local);
+    SYSTEMTIME time;
+    time.wYear = local.tm_year + 1900;
+    time.wMonth = local.tm_mon + 1;
+    time.wDayOfWeek = local.tm_wday;
+    time.wDay = local.tm_mday;
+    time.wHour = local.tm_hour;
+    time.wMinute = local.tm_min;
+    time.wSecond = local.tm_sec;
+    return time;
+}
+
+}  // namespace ludora
