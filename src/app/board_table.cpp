@@ -1,6 +1,7 @@
 #include "app/board_table.h"
 
 #include "boards/handicap_board.h"
+#include "boards/peer_board.h"
 #include "ui/paint_manager.h"
 
 namespace ludora {
@@ -30,7 +31,8 @@ const std::array<BoardRow, kBoardCount> kBoardTable = {{
      .request = PeerBoardInitialRequest,
      .sport = std::nullopt,
      .position = u"对赌万事盘",
-     .windowInit = true},
+     .windowInit = true,
+     .create = Make<CPKWSP>},
     {.selectButton = u"btn_ZQ_RQP",
      .controls = {u"listZQRQP"},
      .request = Market<0>,

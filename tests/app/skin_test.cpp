@@ -61,6 +61,7 @@ TEST(AppSkin, LayoutsHoldEveryNameTheCodeLooksUp) {
                                   u"listWSP",
                                   u"treeViewWSP",
                                   u"lblWSPNoData",
+                                  u"btnOpenWSP",
                                   u"listZQRQP",
                                   u"listZQDXQ",
                                   u"listZQSPF",

@@ -1,6 +1,9 @@
 // The boards' layouts load and hold every control name the code looks up.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/text.h"
 #include "ui/paint_manager.h"
 #include "ui/skin_check.h"
 
@@ -21,6 +24,51 @@ TEST(BoardSkin, LayoutsHoldTheNamesTheCodeLooksUp) {
         testing::CheckLayoutNames(u"UISingleBet.xml", {u"lblMatchInfo", u"lblChoice", u"lblOdd",
                                                        u"editAmount", u"btnConfirm", u"btnCancel"}),
         "");
+    EXPECT_EQ(testing::CheckLayoutNames(u"UIListWSPItem.xml",
+                                        {u"lblTime", u"lblBanker", u"lblOdd", u"lblBankerAmount",
+                                         u"lblAvailableAmount", u"btnBet"}),
+              "");
+    EXPECT_EQ(testing::CheckLayoutNames(u"UIOpenBet.xml", {u"tabList",
+                                                           u"btnSPF",
+                                                           u"btnDXQ",
+                                                           u"btnBFP",
+                                                           u"btnDXF",
+                                                           u"btnDSS",
+                                                           u"comboEventsSPF",
+                                                           u"comboEventsDXQ",
+                                                           u"comboEventsBFP",
+                                                           u"comboEventsDXF",
+                                                           u"comboEventsDSS",
+                                                           u"listSPF",
+                                                           u"listDXQ",
+                                                           u"listBFP",
+                                                           u"listDXF",
+                                                           u"listDSS",
+                                                           u"containerOptionsSPF",
+                                                           u"containerOptionsDXQ",
+                                                           u"containerOptionsBFP",
+                                                           u"containerOptionsDXF",
+                                                           u"containerOptionsDSS",
+                                                           u"optionSPF1",
+                                                           u"optionSPF2",
+                                                           u"optionSPF3",
+                                                           u"optionSPF4",
+                                                           u"optionSPF5",
+                                                           u"optionSPF6",
+                                                           u"optionDXQ1",
+                                                           u"optionDXQ2",
+                                                           u"optionDXF1",
+                                                           u"optionDXF2",
+                                                           u"optionDSS1",
+                                                           u"optionDSS2",
+                                                           u"editAmount",
+                                                           u"btnConfirm",
+                                                           u"btnCancel"}),
+              "");
+    for (int code = 1; code <= 26; ++code) {
+        const std::u16string name = u"optionBFP" + AsciiToUtf16(std::to_string(code));
+        EXPECT_EQ(testing::CheckLayoutNames(u"UIOpenBet.xml", {name.c_str()}), "") << code;
+    }
     EXPECT_EQ(testing::CheckLayoutNames(u"UISelectEvents.xml",
                                         {u"tileLayoutContainer", u"btnConfirm", u"btnCancel"}),
               "");
