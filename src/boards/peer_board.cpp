@@ -133,7 +133,20 @@ int CPKWSP::Refresh(int throttled) {
         return kWaitCancelled;
     }
     m_requestPath = RequestOfCurrentKind();
-    return CPKBase::Refresh(0);
+    const int kind = m_currentKind;
+    const int result = CPKBase::Refresh(0);
+    if (ValidKind(kind)) {
+        // A refused reply emptied the kind: its nodes go too, rather than name matches whose
+        // offers are gone. A fetch that failed leaves the kind as it was.
+        CTreeNodeUI* kindNode = m_kindNodes[static_cast<std::size_t>(kind)];
+        if (m_groups[static_cast<std::size_t>(kind)].empty() && kindNode != nullptr &&
+            kindNode->GetCountChild() > 0) {
+            kindNode->RemoveAllChildNode();
+        }
+    }
+    // The base empties the sections before every fetch; they follow the groups shown.
+    MirrorSections();
+    return result;
 }
 
 void CPKWSP::ShowEventFilter() {

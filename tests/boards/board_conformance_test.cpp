@@ -35,16 +35,50 @@ std::string HandicapMatch(const std::string& id, const std::string& sport,
            "|0|0|" + id + "1|3|0.90|190|0|0|0\n" + id + "|0|0|" + id + "2|-3|0.95|190|0|0|0";
 }
 
-// One odds button of the first match row, and the bet it must send.
+// One odds button of a row of the list, and the bet it must send.
 struct OddsClick {
     std::u16string button;
     int subject = 3010;
     std::string para;  // the txtPara of the bet, after the user's name and password
+    int row = 1;       // the list row holding the button: the first match after its header
 };
+
+CControlUI* Child(CListUI* list, int item, std::u16string_view name) {
+    auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(item));
+    return row != nullptr ? row->FindSubControl(name) : nullptr;
+}
+
+void Click(CPKBase& board, CControlUI* control) {
+    TNotifyUI msg;
+    msg.sType = u"click";
+    msg.pSender = control;
+    board.Notify(msg);
+}
+
+// Checks what the fixture shows, and that the first event folds away and comes back.
+using ShapeCheck = void (*)(CPKBase& board, CPaintManagerUI& pm, CListUI* list);
+
+// The section boards: a header, then its two matches, then the second section; the header's
+// expand button hides and shows only its own rows.
+void SectionShape(CPKBase& board, CPaintManagerUI&, CListUI* list) {
+    ASSERT_GE(list->GetCount(), 5);
+    CControlUI* expand = Child(list, 0, u"btnExpand");
+    ASSERT_NE(expand, nullptr);
+    ASSERT_NE(Child(list, 3, u"btnExpand"), nullptr);
+    Click(board, expand);
+    EXPECT_FALSE(list->GetItemAt(1)->IsVisible());
+    EXPECT_FALSE(list->GetItemAt(2)->IsVisible());
+    EXPECT_TRUE(list->GetItemAt(3)->IsVisible());
+    EXPECT_TRUE(list->GetItemAt(4)->IsVisible());
+    Click(board, expand);
+    EXPECT_TRUE(list->GetItemAt(1)->IsVisible());
+    EXPECT_TRUE(list->GetItemAt(2)->IsVisible());
+}
 
 struct BoardCase {
     std::string reply;  // a market reply with two events, the first holding two matches
     std::vector<OddsClick> clicks;
+    ShapeCheck shape = SectionShape;
 };
 
 BoardCase HandicapCase(const std::string& sport) {
@@ -55,9 +89,47 @@ BoardCase HandicapCase(const std::string& sport) {
              {u"btnBetAway", 3010, "1|0000000012|00000975|1|00000001|000100|0"}}};
 }
 
+// The peer board: the events and matches are nodes of a tree whose first outcome is selected;
+// the list holds that outcome's offers (two on the home win here), each taken with 3009.
+std::string PeerMatch(const std::string& id, const std::string& event) {
+    return id + "|" + kSat + "|0|" + event + "|主" + id + "|客" + id;
+}
+std::string PeerOffer(const std::string& match, const std::string& id,
+                      const std::string& selection) {
+    return match + "|1|9|" + id + "|" + selection + "|1000.00|0.800|0.00|庄家" + id + "|0";
+}
+
+void PeerShape(CPKBase&, CPaintManagerUI& pm, CListUI* list) {
+    auto* tree = dynamic_cast<CTreeViewUI*>(pm.FindControl(u"treeViewWSP"));
+    ASSERT_NE(tree, nullptr);
+    CTreeNodeUI* kind = tree->GetNodeAt(0);
+    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(kind->GetCountChild(), 2);
+    CTreeNodeUI* first = kind->GetChildNode(0);
+    ASSERT_EQ(first->GetCountChild(), 2);
+    EXPECT_EQ(list->GetCount(), 2);
+    ASSERT_TRUE(testing::ClickControl(first->GetFolderButton()));
+    EXPECT_FALSE(first->GetChildNode(0)->IsVisible());
+    EXPECT_FALSE(first->GetChildNode(1)->IsVisible());
+    EXPECT_TRUE(kind->GetChildNode(1)->IsVisible());
+    ASSERT_TRUE(testing::ClickControl(first->GetFolderButton()));
+    EXPECT_TRUE(first->GetChildNode(0)->IsVisible());
+    EXPECT_TRUE(first->GetChildNode(1)->IsVisible());
+}
+
+BoardCase PeerCase() {
+    return {"1|5\n" + PeerMatch("1", "甲联赛") + "\n" + PeerOffer("1", "11", "1") + "\n" +
+                PeerOffer("1", "12", "3") + "\n" + PeerOffer("1", "13", "1") + "\n" +
+                PeerMatch("2", "甲联赛") + "\n" + PeerOffer("2", "21", "1") + "\n" +
+                PeerMatch("3", "乙联赛") + "\n" + PeerOffer("3", "31", "2"),
+            {{u"btnBet", 3009, "11|100", 0}, {u"btnBet", 3009, "13|100", 1}},
+            PeerShape};
+}
+
 // The case of each page whose board exists. A new board adds its page here.
 const std::map<int, BoardCase>& Cases() {
     static const std::map<int, BoardCase> cases = {
+        {1, PeerCase()},
         {2, HandicapCase("1")},
         {6, HandicapCase("9")},
     };
@@ -128,16 +200,6 @@ protected:
         std::lock_guard lock(m_lock);
         return m_bets;
     }
-    static void Click(CPKBase& board, CControlUI* control) {
-        TNotifyUI msg;
-        msg.sType = u"click";
-        msg.pSender = control;
-        board.Notify(msg);
-    }
-    static CControlUI* Child(CListUI* list, int item, std::u16string_view name) {
-        auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(item));
-        return row != nullptr ? row->FindSubControl(name) : nullptr;
-    }
 
     testing::MessageBoxRecorder m_boxes;
     test::TestServer m_server;
@@ -169,30 +231,20 @@ TEST_P(BoardConformance, ShowsBetsAndRefusesBadReplies) {
     ASSERT_NE(tab, nullptr);
     tab->SelectItem(page);
 
-    // The fixture: a section header, then its two matches, then the second section.
+    // The fixture shows, and its first event folds away and comes back.
     Serve(c.reply);
     ASSERT_EQ(board->Refresh(0), kWaitCompleted);
     EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
     ASSERT_TRUE(board->HasSections());
-    ASSERT_GE(list->GetCount(), 5);
-    CControlUI* expand = Child(list, 0, u"btnExpand");
-    ASSERT_NE(expand, nullptr);
-    ASSERT_NE(Child(list, 3, u"btnExpand"), nullptr);
-
-    // Collapse and expand the first section: only its own rows hide and come back.
-    Click(*board, expand);
-    EXPECT_FALSE(list->GetItemAt(1)->IsVisible());
-    EXPECT_FALSE(list->GetItemAt(2)->IsVisible());
-    EXPECT_TRUE(list->GetItemAt(3)->IsVisible());
-    EXPECT_TRUE(list->GetItemAt(4)->IsVisible());
-    Click(*board, expand);
-    EXPECT_TRUE(list->GetItemAt(1)->IsVisible());
-    EXPECT_TRUE(list->GetItemAt(2)->IsVisible());
+    c.shape(*board, host.GetPaintManager(), list);
+    if (HasFatalFailure()) {
+        return;
+    }
 
     // Every odds button of the first match sends its bet.
     for (const OddsClick& click : c.clicks) {
-        SCOPED_TRACE(Utf16ToUtf8(click.button));
-        CControlUI* button = Child(list, 1, click.button);
+        SCOPED_TRACE(Utf16ToUtf8(click.button) + " of row " + std::to_string(click.row));
+        CControlUI* button = Child(list, click.row, click.button);
         ASSERT_NE(button, nullptr);
         testing::ModalDriver driver;
         driver.When(u"CSingleBetDlg", [](WindowImplBase& dlg) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/text.h"
@@ -35,12 +36,23 @@ public:
         m_server = std::make_unique<demo::DemoServer>(options);
         m_started = m_server->Start(m_error);
         if (m_started) {
+            // The service's authority replaces the test servers' one while it runs.
+            if (const char* previous = std::getenv("SSL_CERT_FILE")) {
+                m_previousCa = previous;
+            }
             setenv("SSL_CERT_FILE", m_server->Certificates().caPath.c_str(), 1);
         }
         UserContext::Get().m_serverHost = Utf8ToUtf16(m_address);
     }
     ~DemoService() {
         m_server.reset();
+        if (m_started) {
+            if (m_previousCa) {
+                setenv("SSL_CERT_FILE", m_previousCa->c_str(), 1);
+            } else {
+                unsetenv("SSL_CERT_FILE");
+            }
+        }
         UserContext& context = UserContext::Get();
         context.m_serverHost.clear();
         context.m_userName.clear();
@@ -70,6 +82,7 @@ private:
     std::unique_ptr<demo::DemoServer> m_server;
     bool m_started = false;
     std::string m_error;
+    std::optional<std::string> m_previousCa;
 };
 
 }  // namespace ludora::testing

@@ -509,6 +509,23 @@ TEST_F(PeerBoardTest, OpeningAMarketNeedsTheNoticeConfirmedAndRefreshesAfterSucc
     EXPECT_EQ(Kind(3)->GetCountChild(), 1);
 }
 
+TEST_F(PeerBoardTest, RefusedReplyTakesTheKindsNodesAndAFailedFetchKeepsThem) {
+    ASSERT_EQ(m_board.Refresh(0), kWaitCompleted);
+    ASSERT_EQ(Kind(1)->GetCountChild(), 2);
+    m_server.Reply(kPath, 500, "");
+    EXPECT_EQ(m_board.Refresh(0), kWaitFailed);
+    EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败");
+    EXPECT_EQ(Kind(1)->GetCountChild(), 2);
+    EXPECT_TRUE(m_board.HasSections());
+
+    m_server.Reply(kPath, 200, Utf16ToGbk(u"0|系统维护中"));
+    EXPECT_EQ(m_board.Refresh(0), kWaitCompleted);
+    EXPECT_EQ(m_boxes.Last().text, u"系统维护中");
+    EXPECT_EQ(Kind(1)->GetCountChild(), 0);
+    EXPECT_EQ(Offers()->GetCount(), 0);
+    EXPECT_FALSE(m_board.HasSections());
+}
+
 TEST_F(PeerBoardTest, EventFilterIsNotOffered) {
     m_board.ShowEventFilter();
     ASSERT_EQ(m_boxes.Calls().size(), 1u);
