@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "base/rename_command.h"
 #include "base/text.h"
+#include "messages/private_message_dlg.h"
 #include "net/server_discovery.h"
 #include "net/user_context.h"
 #include "ui/message_box.h"
@@ -23,7 +24,11 @@ CLudoraApp::Windows CLudoraApp::SystemWindows() {
         privateMessages = dlg.m_privateMessageFlag;
         return code;
     };
-    // The private-message dialog joins the loop when it exists.
+    // Between a login that asks for it and the main window, without a parent.
+    windows.privateMessages = [] {
+        CPrivateMessageDlg dlg;
+        RunDialog(dlg, nullptr, u"私人消息");
+    };
     windows.mainWindow = [] {
         LudoraDlg dlg;
         return static_cast<int>(RunDialog(dlg, nullptr, u"体育"));

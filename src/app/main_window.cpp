@@ -5,6 +5,8 @@
 
 #include "app/platform.h"
 #include "matchinfo/match_result_dlg.h"
+#include "messages/chat_dlg.h"
+#include "messages/private_message_dlg.h"
 #include "net/protocol.h"
 #include "net/server_discovery.h"
 #include "ui/message_box.h"
@@ -24,8 +26,7 @@ constexpr std::u16string_view kMemberButtons[] = {u"btnPrivateMessage", u"btnCus
 // (messages, chat, records, results, registration, help pages, the app code) are added to the
 // click map as they become part of the program.
 constexpr std::u16string_view kDialogButtons[] = {
-    u"btnPrivateMessage", u"btnCustomService", u"btnBetRecords", u"btnMoneyRecords",
-    u"btnRegister",       u"btnRules",         u"btnPrivacy",    u"imgApp"};
+    u"btnBetRecords", u"btnMoneyRecords", u"btnRegister", u"btnRules", u"btnPrivacy", u"imgApp"};
 
 }  // namespace
 
@@ -114,6 +115,20 @@ void LudoraDlg::OnClick(TNotifyUI& msg) {
          [](LudoraDlg& w) {
              if (!w.m_context.IsGuest()) {
                  w.InPlay();
+             }
+         }},
+        {u"btnPrivateMessage",
+         [](LudoraDlg& w) {
+             if (!w.m_context.IsGuest()) {
+                 CPrivateMessageDlg dlg;
+                 RunDialog(dlg, w.GetHWND(), u"私人消息");
+             }
+         }},
+        {u"btnCustomService",
+         [](LudoraDlg& w) {
+             if (!w.m_context.IsGuest()) {
+                 CIM0Dlg dlg;
+                 RunDialog(dlg, w.GetHWND(), u"在线客服");
              }
          }},
         {u"btnUserInfo", &LudoraDlg::ToggleUserInfo},

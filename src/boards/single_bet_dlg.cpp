@@ -82,21 +82,12 @@ void CSingleBetDlg::SendBet() {
         ShowNetworkFailure(GetHWND(), sent);
         return;
     }
-    const std::u16string reply = sent.Text();
-    if (reply.empty()) {
-        MessageBox(GetHWND(), kNoDataText, kPromptCaption, MB_ICONEXCLAMATION);
-        return;
-    }
-    const ReplyFields fields = Split(reply, u'|');
-    if (fields.size() < 2) {
-        MessageBox(GetHWND(), kBadFormatText, kPromptCaption, MB_ICONEXCLAMATION);
-        return;
-    }
-    if (fields[0] == u"1") {
-        MessageBox(GetHWND(), fields[1], kPromptCaption, MB_ICONINFORMATION);
+    const StatusReply reply = ReadStatusReply(sent.Text());
+    if (reply.ok) {
+        MessageBox(GetHWND(), reply.text, kPromptCaption, MB_ICONINFORMATION);
         Close(IDOK);
     } else {
-        MessageBox(GetHWND(), fields[1], kPromptCaption, MB_ICONEXCLAMATION);
+        MessageBox(GetHWND(), reply.text, kPromptCaption, MB_ICONEXCLAMATION);
     }
 }
 

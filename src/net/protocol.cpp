@@ -26,6 +26,17 @@ ReplyFields Split(std::u16string_view text, char16_t separator) {
     return out;
 }
 
+StatusReply ReadStatusReply(std::u16string_view text) {
+    if (text.empty()) {
+        return {false, std::u16string(kNoDataText)};
+    }
+    const ReplyFields fields = Split(text, u'|');
+    if (fields.size() < 2) {
+        return {false, std::u16string(kBadFormatText)};
+    }
+    return {fields[0] == u"1", std::u16string(fields[1])};
+}
+
 LineReply ReadLineReply(std::u16string_view text, std::size_t neededFields) {
     LineReply reply;
     if (text.empty()) {

@@ -111,6 +111,15 @@ LineReply ReadLineReply(std::u16string_view text, std::size_t neededFields);
 template <TemporaryText T>
 LineReply ReadLineReply(T&& text, std::size_t neededFields) = delete;
 
+// The reply of a request that changes something (a bet, a deletion): "1|text" is a success
+// with its text; any other status gives field 1 as the failure text. An empty reply fails
+// with "暂无数据!", one without a second field with "服务器返回信息格式错误".
+struct StatusReply {
+    bool ok = false;
+    std::u16string text;  // what to show either way
+};
+StatusReply ReadStatusReply(std::u16string_view text);
+
 // How strictly a list reply is read. The defaults are the common conventions; some windows
 // pass over short records silently, and some show an empty list for a reply that holds only
 // its status line.

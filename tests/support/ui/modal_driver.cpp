@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 
 namespace ludora::testing {
 
@@ -86,6 +87,8 @@ void RunEventsFor(int ms) {
 }
 
 bool SaveWindowShot(WindowImplBase& window, const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     return SaveWindowImage(window, std::u16string(path.begin(), path.end()));
 }
 

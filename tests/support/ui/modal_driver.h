@@ -48,7 +48,7 @@ bool ClickControl(CControlUI* control);
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for about `ms` milliseconds.
 void RunEventsFor(int ms);
-// Saves the window as a PNG; false on failure.
+// Saves the window as a PNG (making its folder if needed); false on failure.
 bool SaveWindowShot(WindowImplBase& window, const std::string& path);
 
 }  // namespace ludora::testing
