@@ -210,6 +210,25 @@ TEST(EndToEnd, DemoAccountLogsInUnderXvfb) {
     EXPECT_EQ(Sh(x + "xdotool type --delay 30 demo123"), 0);
     EXPECT_EQ(Sh(x + "xdotool key Return"), 0);
 
+    // The demo account's login asks for its private messages first; 确定 closes them.
+    std::string messages;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            messages = Capture(
+                x + "xdotool search --onlyvisible --name '^私人消息$' 2>/dev/null | head -n1");
+            return !messages.empty();
+        },
+        60s))
+        << "no private messages after the demo account's login";
+    std::this_thread::sleep_for(1500ms);
+    std::filesystem::create_directories(LUDORA_TEST_OUT);
+    EXPECT_EQ(
+        std::system((x + "import -window " + messages + " " + LUDORA_TEST_OUT + "e2e-messages.png")
+                        .c_str()),
+        0);
+    // 确定 at the bottom right of UIPrivateMsg.xml (560 x 420 at 96 DPI).
+    EXPECT_EQ(Sh(x + "xdotool mousemove --window " + messages + " 500 392 click 1"), 0);
+
     std::string mainWindow;
     ASSERT_TRUE(Eventually(
         [&] {
@@ -222,7 +241,6 @@ TEST(EndToEnd, DemoAccountLogsInUnderXvfb) {
     EXPECT_EQ(VendorOfDemo(data / "ludora-demo.sqlite"), "0") << "the service saw no login";
 
     std::this_thread::sleep_for(1500ms);
-    std::filesystem::create_directories(LUDORA_TEST_OUT);
     const std::string shot = std::string(LUDORA_TEST_OUT) + "e2e-main.png";
     EXPECT_EQ(std::system((x + "import -window " + mainWindow + " " + shot).c_str()), 0);
     EXPECT_TRUE(client.Running());
