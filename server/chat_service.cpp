@@ -13,6 +13,10 @@ namespace ludora::demo {
 
 namespace {
 
+// Message ids start at 100: the client keeps the welcome text under the key "1", so a message
+// with id 1 would never be shown.
+constexpr const char* kNextChatId = "(SELECT MAX(IFNULL(MAX(id), 0) + 1, 100) FROM chat)";
+
 std::string Write(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
@@ -73,8 +77,9 @@ std::string ChatService::Handle(const std::string& body) {
         if (text.size() > 2000)
             return Failure(3, "消息内容太长");
         Store::Transaction tx(m_store);
-        m_store.Run("INSERT INTO chat(account_id, cs_name, body, at) VALUES(?, '', ?, ?)", a->id,
-                    text, now);
+        m_store.Run("INSERT INTO chat(id, account_id, cs_name, body, at) VALUES(" +
+                        std::string(kNextChatId) + ", ?, '', ?, ?)",
+                    a->id, text, now);
         const char* agent = (now / 3600) % 2 == 0 ? "客服小美" : "客服阿杰";
         m_store.Run("INSERT INTO chat_pending(account_id, cs_name, body, due) VALUES(?,?,?,?)",
                     a->id, agent, AgentAnswer(text), now + kAnswerDelay);
@@ -95,8 +100,9 @@ std::string ChatService::Handle(const std::string& body) {
     while (due.Step())
         ready.emplace_back(due.Int(0), due.Text(1), due.Text(2), due.Int(3));
     for (auto& [id, agent, text, at] : ready) {
-        m_store.Run("INSERT INTO chat(account_id, cs_name, body, at) VALUES(?,?,?,?)", a->id, agent,
-                    text, at);
+        m_store.Run("INSERT INTO chat(id, account_id, cs_name, body, at) VALUES(" +
+                        std::string(kNextChatId) + ", ?,?,?,?)",
+                    a->id, agent, text, at);
         m_store.Run("DELETE FROM chat_pending WHERE id = ?", id);
     }
     tx.Commit();

@@ -128,6 +128,8 @@ TEST_F(TransportTest, ChatAgentAnswersAfterAShortWhile) {
     EXPECT_EQ(mine["MessageList"][0]["Body"].asString(), "怎么充值? a+b");
     EXPECT_EQ(mine["MessageList"][0]["CSName"].asString(), "");
     std::string seen = mine["MessageList"][0]["ID"].asString();
+    // Never id 1: the client keeps its welcome text under that key.
+    EXPECT_GE(std::stol(seen), 100);
 
     m_service.server().GetClock().Advance(ChatService::kAnswerDelay);
     Json::Value answer = post("Type=Get&" + who + "&ReadIndex=" + seen);
