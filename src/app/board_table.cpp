@@ -1,7 +1,10 @@
 #include "app/board_table.h"
 
 #include "boards/handicap_board.h"
+#include "boards/odd_even_board.h"
+#include "boards/over_under_board.h"
 #include "boards/peer_board.h"
+#include "boards/win_draw_lose_board.h"
 #include "ui/paint_manager.h"
 
 namespace ludora {
@@ -43,12 +46,14 @@ const std::array<BoardRow, kBoardCount> kBoardTable = {{
      .controls = {u"listZQDXQ"},
      .request = Market<3>,
      .sport = kSportFootball,
-     .position = u"足球-大小球"},
+     .position = u"足球-大小球",
+     .create = Make<CPKDXQ>},
     {.selectButton = u"btn_ZQ_SPF",
      .controls = {u"listZQSPF"},
      .request = Market<1>,
      .sport = std::nullopt,
-     .position = u"足球-胜平负"},
+     .position = u"足球-胜平负",
+     .create = Make<CPKSPF>},
     {.selectButton = u"btn_ZQ_BFP",
      .controls = {u"listZQBFP"},
      .request = Market<2>,
@@ -64,12 +69,14 @@ const std::array<BoardRow, kBoardCount> kBoardTable = {{
      .controls = {u"listLQDXF"},
      .request = Market<3>,
      .sport = kSportBasketball,
-     .position = u"篮球-大小分"},
+     .position = u"篮球-大小分",
+     .create = Make<CPKDXQ>},
     {.selectButton = u"btn_LQ_DSS",
      .controls = {u"listLQDSS"},
      .request = Market<7>,
      .sport = std::nullopt,
-     .position = u"篮球-单双数"},
+     .position = u"篮球-单双数",
+     .create = Make<CPKDSS>},
     {.selectButton = u"btn_GJ",
      .controls = {u"listGJ"},
      .request = OutrightBoardRequest,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "base/text.h"
 #include "betentry/select_events_dlg.h"
 #include "boards/single_bet_dlg.h"
+#include "domain/bet_text.h"
 #include "net/http_task.h"
 #include "net/protocol.h"
 #include "net/user_context.h"
@@ -168,6 +170,15 @@ std::u16string ThreeDecimals(double value, double& rounded) {
     return std::u16string(buffer, end.ptr);
 }
 
+std::u16string ShownOdds(std::u16string_view netOdds) {
+    const double value = ReplyDouble(netOdds) + 1.0;
+    if (!std::isfinite(value)) {
+        return DisplayedOdds(netOdds);
+    }
+    double unused = 0.0;
+    return ThreeDecimals(value, unused);
+}
+
 LineFields SplitLine(std::u16string_view line) {
     LineFields out;
     std::size_t start = 0;
@@ -274,6 +285,33 @@ const DateAndTime& StartTimes::Get(std::u16string_view serverDate) {
         it = m_known.emplace(serverDate, found->second).first;
     }
     return it->second;
+}
+
+void SetRowText(CControlUI* row, std::u16string_view name, std::u16string_view text) {
+    if (row == nullptr) {
+        return;
+    }
+    if (CControlUI* c = FindIn(row, name)) {
+        c->SetText(text);
+    }
+}
+
+TwoWayOdds AdjustTwoWay(std::u16string_view x, std::u16string_view y, std::u16string_view sum) {
+    const double a = ReplyDouble(x);
+    const double b = ReplyDouble(y);
+    const double adj = (ReplyDouble(sum) - (a + b) * 100) / 200;
+    TwoWayOdds out;
+    double xRounded = 0.0;
+    double yRounded = 0.0;
+    double unused = 0.0;
+    out.xNet = ThreeDecimals(a + adj, xRounded);
+    out.yNet = ThreeDecimals(b + adj, yRounded);
+    // A value that is no finite number is left to DisplayedOdds.
+    out.xShown =
+        std::isfinite(xRounded) ? ThreeDecimals(xRounded + 1.0, unused) : DisplayedOdds(out.xNet);
+    out.yShown =
+        std::isfinite(yRounded) ? ThreeDecimals(yRounded + 1.0, unused) : DisplayedOdds(out.yNet);
+    return out;
 }
 
 std::u16string MatchOdds::Slot(int slot) const {
@@ -436,6 +474,110 @@ bool CPKBase::CheckReply(std::u16string_view reply, std::vector<std::u16string_v
     if (lines.size() < 2) {
         error = kNoRecordsText;
         return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Fields 0 to 6 of a match from its match line; the home name as sent.
+MatchOdds MatchFromLine(const LineFields& v, const DateAndTime& start) {
+    MatchOdds match;
+    match.matchId = v[0];
+    match.sportCode = v[1];
+    match.eventName = v[2];
+    match.startTime = start.time;
+    match.startTimeAgain = start.time;
+    match.homeName = v[5];
+    match.awayName = v[6];
+    return match;
+}
+
+// The number of lines from `first` on that start with `id` and "|".
+std::size_t CountGroup(const std::vector<std::u16string_view>& lines, std::size_t first,
+                       std::u16string_view id) {
+    std::size_t n = 0;
+    while (first + n < lines.size() && lines[first + n].size() > id.size() &&
+           lines[first + n][id.size()] == u'|' && lines[first + n].starts_with(id)) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool CPKBase::ParseGroups(std::u16string_view reply, std::u16string& error, std::size_t groupSize,
+                          const SportRule& keepsSport, const GroupReader& read) {
+    std::vector<std::u16string_view> lines;
+    if (!CheckReply(reply, lines, error)) {
+        return false;
+    }
+    StartTimes startTimes;
+    std::vector<LineFields> odds;
+    std::size_t i = 1;
+    while (i + groupSize - 1 < lines.size()) {
+        const LineFields v = SplitLine(lines[i]);
+        if (v.size() < 9) {
+            error = kBadFormatText;
+            return true;
+        }
+        const std::size_t first = i;
+        const std::size_t group = 1 + CountGroup(lines, i + 1, v[0]);
+        i += group;
+        if (group != groupSize || !keepsSport(v[1])) {
+            continue;
+        }
+        AddEventName(v[2]);
+        if (!IsEventSelected(v[2])) {
+            continue;
+        }
+        m_matched = 1;
+        odds.clear();
+        for (std::size_t k = 1; k < group; ++k) {
+            odds.push_back(SplitLine(lines[first + k]));
+        }
+        const DateAndTime& start = startTimes.Get(v[3]);
+        MatchOdds match = MatchFromLine(v, start);
+        if (read(v, odds, match)) {
+            FileMatch(start.date, std::move(match));
+        }
+    }
+    return true;
+}
+
+bool CPKBase::ParseMatchLines(std::u16string_view reply, std::u16string& error,
+                              std::u16string_view onlyEvent) {
+    std::vector<std::u16string_view> lines;
+    if (!CheckReply(reply, lines, error)) {
+        return false;
+    }
+    StartTimes startTimes;
+    std::u16string_view previous;
+    bool first = true;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const LineFields v = SplitLine(lines[i]);
+        if (!first && v[0] == previous) {
+            continue;
+        }
+        first = false;
+        previous = v[0];
+        if (v.size() < 9) {
+            if (onlyEvent.empty()) {
+                error = kBadFormatText;
+                return true;
+            }
+            continue;
+        }
+        if (!onlyEvent.empty() && v[2] != onlyEvent) {
+            continue;
+        }
+        AddEventName(v[2]);
+        if (!IsEventSelected(v[2])) {
+            continue;
+        }
+        m_matched = 1;
+        const DateAndTime& start = startTimes.Get(v[3]);
+        FileMatch(start.date, MatchFromLine(v, start));
     }
     return true;
 }

@@ -41,6 +41,17 @@ struct BoardSetup {
     std::u16string requestPath;
 };
 
+// The text of the control named `name` inside a list row, when the row has one.
+void SetRowText(CControlUI* row, std::u16string_view name, std::u16string_view text);
+
+// The two sides of a two-way market (handicap, over/under) with their net odds moved by the same
+// amount so that they add up to sum / 100: 0.90 and 0.95 with sum 190 become 0.925 and 0.975.
+// Net odds are "%.3f" texts; each displayed odds is made from its three-decimal net text.
+struct TwoWayOdds {
+    std::u16string xNet, xShown, yNet, yShown;
+};
+TwoWayOdds AdjustTwoWay(std::u16string_view x, std::u16string_view y, std::u16string_view sum);
+
 // The clock of board refreshes and selection, in seconds since 1970 (tests move it on).
 std::int64_t BoardNow();
 void SetBoardClock(std::function<std::int64_t()> now);
@@ -110,6 +121,10 @@ double ReplyDouble(std::u16string_view text);
 // "%.3f" of a value, as printf writes it, without printf's cost: a large board formats four
 // odds per match. `rounded` receives the value of the text written, as reading it back gives.
 std::u16string ThreeDecimals(double value, double& rounded);
+
+// DisplayedOdds of a net odds text (its value plus 1, "%.3f"), the same text made with
+// ReplyDouble and ThreeDecimals: boards show one or two per match.
+std::u16string ShownOdds(std::u16string_view netOdds);
 
 // Date and time texts of the start values of one reply. Converting a server date asks the C
 // library's time zone code, which re-reads the zone file on every call when TZ is not set.
@@ -196,6 +211,25 @@ protected:
     // `error` holds the text to show. On success `lines` holds the reply split on "\n".
     bool CheckReply(std::u16string_view reply, std::vector<std::u16string_view>& lines,
                     std::u16string& error) const;
+    // The parse of the boards that read a match as a fixed group: the match line and
+    // `groupSize` - 1 odds lines that start with its id and "|". A group of another size is
+    // skipped whole, as is one whose sport `keepsSport` refuses; then the event filter; then
+    // `read` gets the match line, the odds lines and the match with its fields 0 to 6 filled
+    // (home name as sent) and fills the slots, or answers false to leave the match out.
+    // A match line of fewer than 9 fields ends the parse with kBadFormatText in `error`
+    // (still true, keeping what came before).
+    using SportRule = std::function<bool(std::u16string_view sportCode)>;
+    using GroupReader = std::function<bool(
+        const LineFields& matchLine, const std::vector<LineFields>& oddsLines, MatchOdds& match)>;
+    bool ParseGroups(std::u16string_view reply, std::u16string& error, std::size_t groupSize,
+                     const SportRule& keepsSport, const GroupReader& read);
+    // The parse of the boards that keep only the match lines (correct score, outright, index):
+    // a line whose field 0 repeats the previous line's belongs to the match before and is
+    // passed over. With `onlyEvent` empty a new match line of fewer than 9 fields ends the
+    // parse with kBadFormatText in `error` (still true); otherwise such a line, and one of
+    // another event than `onlyEvent`, is passed over silently.
+    bool ParseMatchLines(std::u16string_view reply, std::u16string& error,
+                         std::u16string_view onlyEvent);
     // Files a match under the section of its event and date (appended when new).
     void FileMatch(std::u16string_view date, MatchOdds&& match);
     // Fills the list: per section a header from "UIListSection.xml", then one row per match

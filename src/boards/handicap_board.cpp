@@ -1,7 +1,5 @@
 #include "boards/handicap_board.h"
 
-#include <cmath>
-
 #include "base/text.h"
 #include "domain/bet_text.h"
 #include "domain/dates.h"
@@ -18,39 +16,6 @@ constexpr char16_t kBasketball[] = u"9";
 // The handicap words are navy; a received handicap stands out in red.
 constexpr std::u16string_view kGivenColour = u"#FF12355B";
 constexpr std::u16string_view kReceivedColour = u"#FFD93025";
-
-void SetChildText(CControlUI* row, std::u16string_view name, std::u16string_view text) {
-    if (auto* container = dynamic_cast<CContainerUI*>(row)) {
-        if (CControlUI* c = container->FindSubControl(name)) {
-            c->SetText(text);
-        }
-    }
-}
-
-struct TwoWay {
-    std::u16string xNet, xShown, yNet, yShown;
-};
-
-// Net odds of the two sides moved by the same amount so that they add up to sum / 100:
-// 0.90 and 0.95 with sum 190 become 0.925 and 0.975. Each displayed odds is made from the
-// three-decimal net text, as DisplayedOdds does (which a value that is no finite number is
-// left to).
-TwoWay AdjustTwoWay(std::u16string_view x, std::u16string_view y, std::u16string_view sum) {
-    const double a = ReplyDouble(x);
-    const double b = ReplyDouble(y);
-    const double adj = (ReplyDouble(sum) - (a + b) * 100) / 200;
-    TwoWay out;
-    double xRounded = 0.0;
-    double yRounded = 0.0;
-    double unused = 0.0;
-    out.xNet = ThreeDecimals(a + adj, xRounded);
-    out.yNet = ThreeDecimals(b + adj, yRounded);
-    out.xShown =
-        std::isfinite(xRounded) ? ThreeDecimals(xRounded + 1.0, unused) : DisplayedOdds(out.xNet);
-    out.yShown =
-        std::isfinite(yRounded) ? ThreeDecimals(yRounded + 1.0, unused) : DisplayedOdds(out.yNet);
-    return out;
-}
 
 }  // namespace
 
@@ -120,7 +85,7 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
             match.homeName += u"(中)";
         }
         match.awayName = v[6];
-        TwoWay odds = AdjustTwoWay(x[5], y[5], x[6]);
+        TwoWayOdds odds = AdjustTwoWay(x[5], y[5], x[6]);
         OddsSlots& slots = match.oddsSlots;
         slots.reserve(9);
         slots.emplace(0, x[1]);
@@ -152,11 +117,11 @@ std::u16string CPKRQP::MatchText(const MatchOdds& match) {
 
 void CPKRQP::BuildList() {
     BuildSections(u"UIListRQPItem.xml", [](CControlUI* row, const MatchOdds& match) {
-        SetChildText(row, u"lblTime", match.startTime);
-        SetChildText(row, u"lblHome", match.homeName);
-        SetChildText(row, u"lblHomeOdd", match.Slot(4));
-        SetChildText(row, u"lblAway", match.awayName);
-        SetChildText(row, u"lblAwayOdd", match.Slot(8));
+        SetRowText(row, u"lblTime", match.startTime);
+        SetRowText(row, u"lblHome", match.homeName);
+        SetRowText(row, u"lblHomeOdd", match.Slot(4));
+        SetRowText(row, u"lblAway", match.awayName);
+        SetRowText(row, u"lblAwayOdd", match.Slot(8));
         const std::u16string handicap = HandicapText(match);
         if (auto* container = dynamic_cast<CContainerUI*>(row)) {
             if (CControlUI* position = container->FindSubControl(u"lblPosition")) {

@@ -21,6 +21,17 @@ TEST(BoardSkin, LayoutsHoldTheNamesTheCodeLooksUp) {
                    u"btnBetHome", u"btnBetAway", u"btnHistory", u"btnTrend"}),
               "");
     EXPECT_EQ(
+        testing::CheckLayoutNames(u"UIListDXQItem.xml", {u"lblTime", u"lblHome", u"lblPosition",
+                                                         u"lblAway", u"btnBigOdd", u"btnSmallOdd"}),
+        "");
+    EXPECT_EQ(
+        testing::CheckLayoutNames(u"UIListSPFItem.xml", {u"lblTime", u"lblHome", u"lblAway",
+                                                         u"btnHomeWin", u"btnDraw", u"btnAwayWin"}),
+        "");
+    EXPECT_EQ(testing::CheckLayoutNames(u"UIListDSSItem.xml", {u"lblTime", u"lblHome", u"lblAway",
+                                                               u"btnDanOdd", u"btnShuangOdd"}),
+              "");
+    EXPECT_EQ(
         testing::CheckLayoutNames(u"UISingleBet.xml", {u"lblMatchInfo", u"lblChoice", u"lblOdd",
                                                        u"editAmount", u"btnConfirm", u"btnCancel"}),
         "");
