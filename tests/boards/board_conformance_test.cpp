@@ -4,6 +4,7 @@
 // without leaving a half-built list. A page whose board exists but has no case here fails.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -126,12 +127,69 @@ BoardCase PeerCase() {
             PeerShape};
 }
 
+// A match line and its odds lines, each given as "kind|bet item id|selection|net odds|sum".
+std::string GroupMatch(const std::string& id, const std::string& sport, const std::string& event,
+                       const std::vector<std::string>& odds) {
+    std::string text =
+        id + "|" + sport + "|" + event + "|" + kSat + "|0|主" + id + "|客" + id + "|0|0";
+    for (const std::string& line : odds) {
+        const std::size_t kind = line.find('|');
+        text += "\n" + id + "|" + line.substr(0, kind) + "|0" + line.substr(kind) + "|0|0|0";
+    }
+    return text;
+}
+
+// Three matches of one kind over two events, the first event holding two.
+std::string ThreeMatches(const std::string& sport,
+                         const std::function<std::vector<std::string>(const std::string&)>& odds) {
+    return "1|\n" + GroupMatch("1", sport, "甲联赛", odds("1")) + "\n" +
+           GroupMatch("2", sport, "甲联赛", odds("2")) + "\n" +
+           GroupMatch("3", sport, "乙联赛", odds("3"));
+}
+
+BoardCase OverUnderCase(const std::string& sport, const std::string& kind) {
+    // The under line first; 0.95 / 0.90 with the over line's sum 190 become 0.975 / 0.925.
+    return {ThreeMatches(sport,
+                         [&](const std::string& id) {
+                             return std::vector<std::string>{kind + "|" + id + "2|-11|0.95|0",
+                                                             kind + "|" + id + "1|11|0.90|190"};
+                         }),
+            {{u"btnBigOdd", 3010, "1|0000000011|00000925|1|00000001|000100|0"},
+             {u"btnSmallOdd", 3010, "1|0000000012|00000975|1|00000001|000100|0"}}};
+}
+
+BoardCase WinDrawLoseCase() {
+    return {
+        ThreeMatches("1",
+                     [](const std::string& id) {
+                         std::vector<std::string> lines;
+                         for (const char* code : {"1", "2", "4", "3", "5", "6"}) {
+                             lines.push_back("1|" + id + code + "|" + code + "|1." + code + "|0");
+                         }
+                         return lines;
+                     }),
+        {{u"btnHomeWin", 3010, "1|0000000011|00001100|1|00000001|000100|0"},
+         {u"btnDraw", 3010, "1|0000000012|00001200|1|00000001|000100|0"},
+         {u"btnAwayWin", 3010, "1|0000000014|00001400|1|00000001|000100|0"}}};
+}
+
+BoardCase OddEvenCase() {
+    return {
+        ThreeMatches(
+            "9",
+            [](const std::string& id) {
+                return std::vector<std::string>{"7|" + id + "2|2|0.85|0", "7|" + id + "1|1|0.95|0"};
+            }),
+        {{u"btnDanOdd", 3010, "1|0000000011|00000950|1|00000001|000100|0"},
+         {u"btnShuangOdd", 3010, "1|0000000012|00000850|1|00000001|000100|0"}}};
+}
+
 // The case of each page whose board exists. A new board adds its page here.
 const std::map<int, BoardCase>& Cases() {
     static const std::map<int, BoardCase> cases = {
-        {1, PeerCase()},
-        {2, HandicapCase("1")},
-        {6, HandicapCase("9")},
+        {1, PeerCase()},        {2, HandicapCase("1")}, {3, OverUnderCase("1", "3")},
+        {4, WinDrawLoseCase()}, {6, HandicapCase("9")}, {7, OverUnderCase("9", "6")},
+        {8, OddEvenCase()},
     };
     return cases;
 }
