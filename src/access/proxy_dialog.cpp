@@ -81,13 +81,13 @@ void CSetProxyDlg::EnableEdits(bool enable) {
 }
 
 bool CSetProxyDlg::Save(const ProxySettings& settings) {
-    m_context.m_proxy = settings;
+    m_context.SetProxy(settings);
     return SaveProxySettings(settings, m_folder);
 }
 
 void CSetProxyDlg::OnInit() {
     EnableEdits(false);
-    const ProxySettings current = m_context.m_proxy;
+    const ProxySettings current = m_context.Proxy();
     for (std::size_t i = 0; i < std::size(kOptions); ++i) {
         Select(kOptions[i], static_cast<std::int32_t>(i) == current.mode);
     }

@@ -316,9 +316,9 @@ private:
 
 HttpTask::HttpTask(WindowId target, std::int32_t tag)
     : m_timeout(DefaultTimeout()), m_target(target), m_tag(tag) {
-    const UserContext& context = UserContext::Get();
-    m_proxyMode = context.m_proxy.mode;
-    m_proxyText = context.m_proxy.text;
+    const ProxySettings proxy = UserContext::Get().Proxy();
+    m_proxyMode = proxy.mode;
+    m_proxyText = proxy.text;
     m_buffer.reset(new (std::nothrow) char[kCapacity]());
     m_capacity = m_buffer ? kCapacity : 0;
 }

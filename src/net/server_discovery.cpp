@@ -104,8 +104,9 @@ ServerDiscovery::ServerDiscovery(UserContext& context, DiscoveryConfig config, H
     : m_context(context), m_config(std::move(config)), m_hooks(std::move(hooks)) {}
 
 void ServerDiscovery::UseProxy(HttpTask& task) const {
-    task.m_proxyMode = m_context.m_proxy.mode;
-    task.m_proxyText = m_context.m_proxy.text;
+    const ProxySettings proxy = m_context.Proxy();
+    task.m_proxyMode = proxy.mode;
+    task.m_proxyText = proxy.text;
 }
 
 bool ServerDiscovery::ServerProbe(const std::u16string& host) {

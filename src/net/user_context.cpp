@@ -140,6 +140,16 @@ UserContext::Sources UserContext::SystemSources() {
     return sources;
 }
 
+ProxySettings UserContext::Proxy() const {
+    std::lock_guard lock(m_proxyLock);
+    return m_proxy;
+}
+
+void UserContext::SetProxy(ProxySettings proxy) {
+    std::lock_guard lock(m_proxyLock);
+    m_proxy = std::move(proxy);
+}
+
 UserContext::UserContext(const Sources& sources) {
     if (sources.hostList) {
         m_hostList = sources.hostList();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +62,12 @@ public:
 
     bool IsGuest() const { return m_userName.empty() || m_password.empty(); }
 
-    ProxySettings m_proxy;
+    // The proxy settings, read and written under a lock: every new HTTP task copies them,
+    // on whatever thread it is made (the heartbeat's among them), while the proxy dialog may
+    // be storing new ones on the user-interface thread.
+    ProxySettings Proxy() const;
+    void SetProxy(ProxySettings proxy);
+
     std::u16string m_userName;
     std::u16string m_password;
     std::u16string m_privateRoom = u"0";
@@ -73,6 +79,10 @@ public:
     std::u16string m_vendorCode = u"0";
     std::u16string m_serverHost;
     std::u16string m_machineId = u"000000000000";
+
+private:
+    mutable std::mutex m_proxyLock;
+    ProxySettings m_proxy;
 };
 
 }  // namespace ludora

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "access/net_wait.h"
 #include "base/text.h"
+#include "net/heartbeat.h"
 #include "net/proxy_record.h"
 #include "support/net/test_ca.h"
 #include "support/net/test_server.h"
@@ -104,7 +107,7 @@ TEST_F(ProxyDialogTest, StoredUserProxyThatIsNotHostAndPortFallsBackToNone) {
     EXPECT_TRUE(noneSelected);
     EXPECT_FALSE(userSelected);
     EXPECT_FALSE(hostEnabled);
-    EXPECT_EQ(context.m_proxy, ProxySettings{});
+    EXPECT_EQ(context.Proxy(), ProxySettings{});
     ASSERT_TRUE(Stored().has_value());
     EXPECT_EQ(*Stored(), ProxySettings{});
 }
@@ -122,7 +125,7 @@ TEST_F(ProxyDialogTest, UserProxyIsTrimmedAndSaved) {
         m_folder.Path());
     EXPECT_EQ(code, static_cast<UINT>(IDOK));
     ProxySettings expected{kProxyUser, u"10.0.0.1:8080"};
-    EXPECT_EQ(context.m_proxy, expected);
+    EXPECT_EQ(context.Proxy(), expected);
     ASSERT_TRUE(Stored().has_value());
     EXPECT_EQ(*Stored(), expected);
     EXPECT_TRUE(m_boxes.Calls().empty());
@@ -166,7 +169,7 @@ TEST_F(ProxyDialogTest, BadHostOrPortKeepsTheDialogOpenAndSavesNothing) {
         EXPECT_EQ(m_boxes.Last().caption, u"提示");
         EXPECT_EQ(m_boxes.Last().type, MB_OK | MB_ICONERROR);
         EXPECT_FALSE(m_folder.Exists(kProxyFileName));
-        EXPECT_EQ(context.m_proxy, ProxySettings{});
+        EXPECT_EQ(context.Proxy(), ProxySettings{});
     }
 }
 
@@ -181,7 +184,7 @@ TEST_F(ProxyDialogTest, HighestPortIsAccepted) {
             testing::ClickControl(w, u"btnConfirm");
         },
         m_folder.Path());
-    EXPECT_EQ(context.m_proxy.text, u"proxy.example:65535");
+    EXPECT_EQ(context.Proxy().text, u"proxy.example:65535");
 }
 
 TEST_F(ProxyDialogTest, ChoicesWithoutEditsDisableThemAndSaveTheirMode) {
@@ -196,7 +199,7 @@ TEST_F(ProxyDialogTest, ChoicesWithoutEditsDisableThemAndSaveTheirMode) {
         },
         m_folder.Path());
     EXPECT_FALSE(hostEnabled);
-    EXPECT_EQ(context.m_proxy, (ProxySettings{kProxySystem, u""}));
+    EXPECT_EQ(context.Proxy(), (ProxySettings{kProxySystem, u""}));
     EXPECT_EQ(*Stored(), (ProxySettings{kProxySystem, u""}));
 }
 
@@ -210,7 +213,7 @@ TEST_F(ProxyDialogTest, CancelChangesNothing) {
         },
         m_folder.Path());
     EXPECT_EQ(code, static_cast<UINT>(IDCANCEL));
-    EXPECT_EQ(context.m_proxy.mode, kProxySystem);
+    EXPECT_EQ(context.Proxy().mode, kProxySystem);
     EXPECT_FALSE(m_folder.Exists(kProxyFileName));
 }
 
@@ -226,7 +229,7 @@ TEST_F(ProxyDialogTest, FailedWriteIsReportedButTheSettingsApply) {
     EXPECT_EQ(code, static_cast<UINT>(IDOK));
     EXPECT_EQ(m_boxes.Last().text, u"保存配置失败");
     EXPECT_EQ(m_boxes.Last().type, MB_OK | MB_ICONERROR);
-    EXPECT_EQ(context.m_proxy.mode, kProxySystem);
+    EXPECT_EQ(context.Proxy().mode, kProxySystem);
 }
 
 TEST_F(ProxyDialogTest, OperatorsProxyListIsFetched) {
@@ -242,8 +245,8 @@ TEST_F(ProxyDialogTest, OperatorsProxyListIsFetched) {
         },
         m_folder.Path());
     EXPECT_EQ(code, static_cast<UINT>(IDOK));
-    EXPECT_EQ(context.m_proxy, (ProxySettings{kProxyList, u"10.1.2.3:3128"}));
-    EXPECT_EQ(*Stored(), context.m_proxy);
+    EXPECT_EQ(context.Proxy(), (ProxySettings{kProxyList, u"10.1.2.3:3128"}));
+    EXPECT_EQ(*Stored(), context.Proxy());
 }
 
 TEST_F(ProxyDialogTest, ProxyListFailureOrOverlongReplyIsShownAndNothingSaved) {
@@ -277,9 +280,64 @@ TEST_F(ProxyDialogTest, ProxyListFailureOrOverlongReplyIsShownAndNothingSaved) {
         EXPECT_EQ(m_boxes.Last().text, c.text);
         EXPECT_EQ(m_boxes.Last().caption, c.caption);
         EXPECT_EQ(m_boxes.Last().type, MB_OK | MB_ICONERROR);
-        EXPECT_EQ(context.m_proxy, ProxySettings{});
+        EXPECT_EQ(context.Proxy(), ProxySettings{});
         EXPECT_FALSE(m_folder.Exists(kProxyFileName));
     }
+}
+
+// The heartbeat's tasks copy the process's proxy settings on their own thread while the
+// dialog stores new ones: every copy must be whole (the sanitizer build sees the rest).
+TEST_F(ProxyDialogTest, ConfirmingWhileTheHeartbeatBeatsEveryMillisecond) {
+    UserContext& context = UserContext::Get();
+    const ProxySettings before = context.Proxy();
+    // Shared with the beat thread, which may finish a beat after Stop has returned.
+    struct Counts {
+        std::atomic<int> beats{0};
+        std::atomic<int> torn{0};
+    };
+    auto counts = std::make_shared<Counts>();
+    std::atomic<int>& beats = counts->beats;
+    std::atomic<int>& torn = counts->torn;
+    // A beat without a host copies the settings into its task and fails at once; window 0
+    // is gone, so the failure is dropped.
+    Heartbeat heartbeat(
+        [counts](WindowId) {
+            ++counts->beats;
+            const ProxySettings seen = UserContext::Get().Proxy();
+            // Every setting stored below pairs the user mode with a "proxy-N.example" text.
+            if (seen.mode == kProxyUser && !seen.text.starts_with(u"proxy-")) {
+                ++counts->torn;
+            }
+            return std::u16string();
+        },
+        std::chrono::milliseconds(1));
+    heartbeat.Start(0);
+    int beatsBefore = 0;
+    for (int i = 0; i < 20; ++i) {
+        // Texts of changing length, so each store replaces the text's buffer.
+        const std::u16string host =
+            Format("proxy-%d.example%s", i, std::u16string((i % 5) * 9, u'x'));
+        const std::u16string port = Format("%d", 3000 + i);
+        if (i == 1) {
+            beatsBefore = beats.load();
+        }
+        Run(
+            context,
+            [&](WindowImplBase& w) {
+                testing::ClickControl(w, u"optionUserProxy");
+                Type(w, u"editHost", host);
+                Type(w, u"editPort", port);
+                testing::ClickControl(w, u"btnConfirm");
+            },
+            m_folder.Path());
+        ASSERT_EQ(context.Proxy(), (ProxySettings{kProxyUser, host + u":" + port}));
+    }
+    const int beatsDuring = beats.load() - beatsBefore;
+    heartbeat.Stop();
+    context.SetProxy(before);
+    EXPECT_GT(beatsDuring, 0) << "the heartbeat never ran beside the dialog";
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_TRUE(m_boxes.Calls().empty());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ protected:
         c.m_privateRoom = u"0";
         c.m_balance.clear();
         c.m_frozenBalance.clear();
-        c.m_proxy = ProxySettings{};
+        c.SetProxy(ProxySettings{});
         c.m_updateDone = 1;  // no update check against test servers
         LudoraDlg::InPlayAddress().clear();
     }

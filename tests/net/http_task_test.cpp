@@ -631,10 +631,10 @@ TEST(HttpTaskTextTest, RepliesAreGbkUpToTheFirstZeroAndChatTextIsUtf8) {
 
 TEST(HttpTaskTextTest, ANewTaskTakesTheProxySettingsOfThatMoment) {
     UserContext& context = UserContext::Get();
-    const ProxySettings saved = context.m_proxy;
-    context.m_proxy = {kProxyUser, u"10.0.0.1:8080"};
+    const ProxySettings saved = context.Proxy();
+    context.SetProxy({kProxyUser, u"10.0.0.1:8080"});
     HttpTask later(0, 0);
-    context.m_proxy = saved;
+    context.SetProxy(saved);
     EXPECT_EQ(later.m_proxyMode, kProxyUser);
     EXPECT_EQ(later.m_proxyText, u"10.0.0.1:8080");
     HttpTask after(0, 0);

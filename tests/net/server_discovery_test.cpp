@@ -234,7 +234,7 @@ TEST_F(DiscoveryTest, NetworkProbeDirectBypassesABrokenProxy) {
     Host probe("");
     probe.server.Reply("*", 404, "");
     m_config.probeHost = probe.Name();
-    m_context.m_proxy = {kProxyUser, DeadHost() + u":3128"};
+    m_context.SetProxy({kProxyUser, DeadHost() + u":3128"});
     ServerDiscovery discovery(m_context, m_config, m_hooks);
     EXPECT_FALSE(discovery.NetworkProbe(false));
     EXPECT_TRUE(discovery.NetworkProbe(true));

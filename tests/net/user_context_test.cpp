@@ -131,7 +131,7 @@ TEST(UserContextTest, ConstructionFillsEveryFieldInOrder) {
     };
     UserContext context(sources);
     EXPECT_EQ(order, (std::vector<std::string>{"hosts", "proxy", "version", "adapters"}));
-    EXPECT_EQ(context.m_proxy, (ProxySettings{kProxyUser, u"10.0.0.1:8080"}));
+    EXPECT_EQ(context.Proxy(), (ProxySettings{kProxyUser, u"10.0.0.1:8080"}));
     EXPECT_EQ(context.m_userName, u"");
     EXPECT_EQ(context.m_password, u"");
     EXPECT_EQ(context.m_privateRoom, u"0");
@@ -150,7 +150,7 @@ TEST(UserContextTest, SystemSourcesReadPcnfFromTheCurrentDirectory) {
     test::ScopedCurrentDir cwd(dir.Path());
     ASSERT_TRUE(SaveProxySettings({kProxyList, u"10.0.0.1:3128"}));
     UserContext context(UserContext::SystemSources());
-    EXPECT_EQ(context.m_proxy, (ProxySettings{kProxyList, u"10.0.0.1:3128"}));
+    EXPECT_EQ(context.Proxy(), (ProxySettings{kProxyList, u"10.0.0.1:3128"}));
     EXPECT_FALSE(context.m_hostList.empty());
     EXPECT_EQ(context.m_machineId.size(), 12u);
 }
