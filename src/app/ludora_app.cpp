@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "messages/private_message_dlg.h"
 #include "net/server_discovery.h"
+#include "net/update_check.h"
 #include "net/user_context.h"
 #include "ui/message_box.h"
 
@@ -57,12 +58,25 @@ void CLudoraApp::RunLoop(const Windows& windows) {
     }
 }
 
-int CLudoraApp::InitInstance(int argc, char** argv) {
-    RunRenameCommand(argc, argv);
-    Platform platform(argc, argv);
+void CLudoraApp::InstallServices() {
     InstallPostDelivery();
     InstallNetWait();
     InstallProxyPrompt();
+    UpdateCheck::SetQuestion([] {
+        // A box needs the user-interface thread; a heartbeat's search declines rather than
+        // wait for that thread, which may itself be waiting for the search.
+        if (!IsUiThread()) {
+            return false;
+        }
+        return MessageBox(nullptr, u"新版本已发布, 是否立即升级?", u"提示",
+                          MB_YESNO | MB_ICONQUESTION) == IDYES;
+    });
+}
+
+int CLudoraApp::InitInstance(int argc, char** argv) {
+    RunRenameCommand(argc, argv);
+    Platform platform(argc, argv);
+    InstallServices();
     const std::string skin = (ExecutableFolder() / "Skin").string() + "/";
     CPaintManagerUI::SetResourcePath(Utf8ToUtf16(skin));
     RunLoop(SystemWindows());

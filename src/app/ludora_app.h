@@ -26,8 +26,13 @@ public:
     // loop with the fatal message box.
     static void RunLoop(const Windows& windows);
 
+    // What the lower layers ask of the windows, installed once at start-up: delivery of
+    // posted messages, the wait indicator, the proxy question of server discovery and the
+    // optional-update question of the update check.
+    static void InstallServices();
+
     // The whole run of the program: the updater's rename command, the platform, the skin
-    // folder beside the executable, the loop. Returns the process's exit code.
+    // folder beside the executable, the services, the loop. Returns the process's exit code.
     int InitInstance(int argc, char** argv);
 };
 

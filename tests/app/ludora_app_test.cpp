@@ -1,10 +1,15 @@
-// The application loop: its transitions with stand-in windows, the fatal message box, and one
-// pass through the real windows (guest, back to the login, quit).
+// The application loop: its transitions with stand-in windows, the fatal message box, one
+// pass through the real windows (guest, back to the login, quit), and the questions the
+// application answers for the lower layers.
 #include "app/ludora_app.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include "app_fixture.h"
+#include "net/server_discovery.h"
+#include "net/update_check.h"
+#include "support/net/temp_dir.h"
 
 namespace ludora {
 namespace {
@@ -97,6 +102,45 @@ TEST_F(ApplicationWindows, GuestGoesBackToTheLoginAndQuits) {
     EXPECT_EQ(driver.Pending(), 0u);
     EXPECT_TRUE(m_boxes.Calls().empty());
     EXPECT_TRUE(FindWindowsByClass(u"LudoraDlg").empty());
+}
+
+// An optional update (field 3 "0") asks the user with the application's own box; the answer
+// decides whether the updater's instruction file is written.
+TEST_F(ApplicationWindows, OptionalUpdateAsksTheUser) {
+    Scripted().Reply("/pcupdate/version.txt", 200, "13|setup.zip|abc|0\r\n");
+    test::ScopedCurrentDir cwd(m_folder.Path());  // no v.cnf: version 0, no Upgrader.exe
+    CLudoraApp::InstallServices();
+    const auto run = [&] {
+        UpdateCheck check(Utf8ToUtf16(Scripted().Address()));
+        check.m_tempFolder = m_folder.Path();
+        check.m_exit = [](int) { ADD_FAILURE() << "no updater to start, nothing to end"; };
+        check.Run();
+        return !check.m_instructionFile.empty();
+    };
+    struct Case {
+        int answer;
+        bool goesOn;
+    };
+    for (const Case c : {Case{IDNO, false}, Case{IDYES, true}}) {
+        m_boxes.Clear();
+        m_boxes.Answer(c.answer);
+        EXPECT_EQ(run(), c.goesOn) << c.answer;
+        ASSERT_EQ(m_boxes.Calls().size(), 1u);
+        EXPECT_EQ(m_boxes.Last().text, u"新版本已发布, 是否立即升级?");
+        EXPECT_EQ(m_boxes.Last().caption, u"提示");
+        EXPECT_EQ(m_boxes.Last().type, MB_YESNO | MB_ICONQUESTION);
+        EXPECT_EQ(m_boxes.Last().owner, nullptr);
+    }
+    // Off the user-interface thread (a heartbeat's search) nothing is shown and the optional
+    // update waits for another run.
+    m_boxes.Clear();
+    bool wentOn = true;
+    std::thread beat([&] { wentOn = run(); });
+    beat.join();
+    EXPECT_FALSE(wentOn);
+    EXPECT_TRUE(m_boxes.Calls().empty());
+    UpdateCheck::SetQuestion(nullptr);
+    ServerDiscovery::SetProxyPrompt(nullptr);
 }
 
 }  // namespace
