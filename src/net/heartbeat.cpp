@@ -14,43 +14,54 @@ Heartbeat::~Heartbeat() {
 
 void Heartbeat::Start(WindowId mainWindow) {
     Stop();
-    {
-        std::lock_guard lock(m_lock);
-        m_stop = false;
-        m_signalled = true;  // so the first beat goes out at once
-    }
-    m_thread = std::thread([this, mainWindow] { Run(mainWindow); });
+    m_state = std::make_shared<State>();
+    m_state->hosts = m_hosts;
+    m_state->interval = m_interval;
+    m_thread = std::thread([state = m_state, mainWindow] { Run(state, mainWindow); });
 }
 
 void Heartbeat::Stop() {
+    if (!m_state) {
+        return;
+    }
+    bool beating = false;
     {
-        std::lock_guard lock(m_lock);
-        m_stop = true;
-        m_signalled = true;
+        std::lock_guard lock(m_state->lock);
+        m_state->stop = true;
+        m_state->signalled = true;
+        beating = m_state->beating;
     }
-    m_wake.notify_all();
+    m_state->wake.notify_all();
     if (m_thread.joinable()) {
-        m_thread.join();
+        // Not beating: the thread is waiting or about to see the stop, so it ends at once.
+        if (beating) {
+            m_thread.detach();
+        } else {
+            m_thread.join();
+        }
     }
+    m_state.reset();
 }
 
-void Heartbeat::Run(WindowId window) {
+void Heartbeat::Run(const std::shared_ptr<State>& state, WindowId window) {
     for (;;) {
         {
-            std::unique_lock lock(m_lock);
-            m_wake.wait_for(lock, m_interval, [this] { return m_signalled; });
-            m_signalled = false;
-            if (m_stop) {
+            std::unique_lock lock(state->lock);
+            state->beating = false;
+            state->wake.wait_for(lock, state->interval, [&] { return state->signalled; });
+            state->signalled = false;
+            if (state->stop) {
                 return;
             }
+            state->beating = true;
         }
-        Beat(window);
+        Beat(*state, window);
     }
 }
 
-void Heartbeat::Beat(WindowId window) {
+void Heartbeat::Beat(State& state, WindowId window) {
     auto* task = new HttpTask(window, kTagHeartbeat);
-    task->m_host = m_hosts ? m_hosts(window) : std::u16string();
+    task->m_host = state.hosts ? state.hosts(window) : std::u16string();
     task->m_secure = 1;
     task->m_port = 443;
     task->m_verb = u"GET";

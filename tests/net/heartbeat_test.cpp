@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "base/text.h"
 #include "net/post_recorder.h"
@@ -24,16 +28,27 @@ protected:
         options.port = 443;  // beats always go to the standard port
         return options;
     }
+    // The owners the beats asked with. Shared with the beat thread: Stop does not wait for
+    // a beat in progress, which may still record after it.
+    struct Owners {
+        std::mutex lock;
+        std::vector<WindowId> list;
+    };
     Heartbeat::HostSource Hosts() {
-        return [this](WindowId owner) {
-            m_owners.push_back(owner);
-            return Utf8ToUtf16(m_server.Address());
+        return [owners = m_owners, host = Utf8ToUtf16(m_server.Address())](WindowId owner) {
+            std::lock_guard guard(owners->lock);
+            owners->list.push_back(owner);
+            return host;
         };
+    }
+    std::vector<WindowId> OwnersSoFar() {
+        std::lock_guard guard(m_owners->lock);
+        return m_owners->list;
     }
 
     PostRecorder& m_posts;
     TestServer m_server;
-    std::vector<WindowId> m_owners;  // written by the heartbeat thread, read after Stop
+    std::shared_ptr<Owners> m_owners = std::make_shared<Owners>();
 };
 
 TEST_F(HeartbeatTest, FirstBeatAtOnceAndStopWakesTheWaitingThread) {
@@ -47,7 +62,7 @@ TEST_F(HeartbeatTest, FirstBeatAtOnceAndStopWakesTheWaitingThread) {
     // The thread now waits an hour; Stop must wake it (the test would time out otherwise).
     heartbeat.Stop();
     EXPECT_EQ(m_posts.Count(window), 1u);
-    EXPECT_EQ(m_owners, std::vector<WindowId>{window});
+    EXPECT_EQ(OwnersSoFar(), std::vector<WindowId>{window});
     auto requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
@@ -65,7 +80,7 @@ TEST_F(HeartbeatTest, BeatsRepeatUntilStopped) {
         EXPECT_EQ(beat.wparam, static_cast<std::uintptr_t>(kTagHeartbeat));
     }
     heartbeat.Stop();
-    EXPECT_GE(m_owners.size(), 3u);
+    EXPECT_GE(OwnersSoFar().size(), 3u);
     EXPECT_GE(m_server.RequestCount(), 3u);
 }
 
@@ -78,6 +93,54 @@ TEST_F(HeartbeatTest, ABeatWithoutAHostReportsItsFailureToTheWindow) {
     ASSERT_TRUE(beat.task);
     EXPECT_FALSE(beat.task->Succeeded());
     EXPECT_EQ(beat.wparam, static_cast<std::uintptr_t>(kTagHeartbeat));
+}
+
+// Closing the main window stops the heartbeat while a beat may be searching for a server
+// (probes of 30 s each): Stop must come back at once, and the beat ends later on its own
+// without reaching the closed window.
+TEST_F(HeartbeatTest, StopReturnsAtOnceWhileABeatSearchesForTheHost) {
+    struct Search {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+        bool returned = false;
+    };
+    auto search = std::make_shared<Search>();
+    WindowId window = m_posts.OpenWindow();
+    auto heartbeat = std::make_unique<Heartbeat>(
+        [search](WindowId) {
+            std::unique_lock lock(search->lock);
+            search->entered = true;
+            search->changed.notify_all();
+            // The long search; bounded, so a Stop that waits for it fails rather than hangs.
+            search->changed.wait_for(lock, std::chrono::seconds(20),
+                                     [&] { return search->released; });
+            search->returned = true;
+            return std::u16string();
+        },
+        std::chrono::hours(1));
+    heartbeat->Start(window);
+    {
+        std::unique_lock lock(search->lock);
+        ASSERT_TRUE(search->changed.wait_for(lock, std::chrono::seconds(30),
+                                             [&] { return search->entered; }));
+    }
+    m_posts.Close(window);
+    heartbeat.reset();  // Stop, then the object is gone, as when the window is destroyed
+    {
+        std::lock_guard lock(search->lock);
+        EXPECT_FALSE(search->returned) << "Stop waited for the search";
+        search->released = true;
+    }
+    search->changed.notify_all();
+    // The beat goes on alone: its failed task is dropped at the closed window, never delivered.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (m_posts.Refused() == 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(m_posts.Refused(), 1u);
+    EXPECT_EQ(m_posts.Count(window), 0u);
 }
 
 }  // namespace
