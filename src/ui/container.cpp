@@ -58,6 +58,9 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
     auto item = std::move(m_items[static_cast<size_t>(from)]);
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + index, std::move(item));
+    if (m_pManager != nullptr) {
+        m_pManager->TreeRearranged();
+    }
     NeedUpdate();
     return true;
 }
@@ -76,6 +79,9 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
     }
     m_items.insert(m_items.begin() + index, std::unique_ptr<CControlUI>(control));
     control->SetManager(m_pManager, this, true);
+    if (m_pManager != nullptr) {
+        m_pManager->SubtreeAttached(control);
+    }
     if (!IsVisible()) {
         control->SetInternVisible(false);
     }
@@ -115,6 +121,11 @@ CControlUI* CContainerUI::Detach(CControlUI* control) {
     }
     CControlUI* c = m_items[static_cast<size_t>(index)].release();
     m_items.erase(m_items.begin() + index);
+    // Out of the tree: no parent, and the name index forgets where it was.
+    c->SetManager(m_pManager, nullptr, false);
+    if (m_pManager != nullptr) {
+        m_pManager->TreeRearranged();
+    }
     NeedUpdate();
     return c;
 }

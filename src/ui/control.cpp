@@ -1,6 +1,7 @@
 #include "ui/control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/paint_manager.h"
 #include "ui/render_engine.h"
@@ -124,6 +125,7 @@ void CControlGuard::ControlGone(const CControlUI* control) {
 CControlUI::~CControlUI() {
     CControlGuard::ControlGone(this);
     if (m_pManager != nullptr) {
+        m_pManager->UnlistName(this, m_sName);
         m_pManager->ReapControl(this);
     }
 }
@@ -139,9 +141,25 @@ void* CControlUI::GetInterface(std::u16string_view name) {
     return nullptr;
 }
 
+void CControlUI::SetName(std::u16string_view name) {
+    if (m_sName == name) {
+        return;
+    }
+    std::u16string old = std::exchange(m_sName, std::u16string(name));
+    if (m_pManager != nullptr) {
+        m_pManager->RenameControl(this, old, m_sName);
+    }
+}
+
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
-    if (m_pManager != nullptr && m_pManager != manager) {
-        m_pManager->ReapControl(this);
+    if (m_pManager != manager) {
+        if (m_pManager != nullptr) {
+            m_pManager->UnlistName(this, m_sName);
+            m_pManager->ReapControl(this);
+        }
+        if (manager != nullptr) {
+            manager->ListName(this, m_sName);
+        }
     }
     m_pManager = manager;
     m_pParent = parent;

@@ -24,7 +24,8 @@ namespace ludora {
 
 class CPaintManagerUI;
 class CControlUI;
-struct NativeHost;  // the native widget of a control that has one (private to the UI layer)
+struct UINameEntry;  // the paint manager's list of the controls that carry one name
+struct NativeHost;   // the native widget of a control that has one (private to the UI layer)
 
 // One notification: "click", "selectchanged", "itemselect", "itemclick", "headerclick",
 // "return", "windowinit", "textchanged", "timer", ...
@@ -85,7 +86,7 @@ public:
 
     // Identity.
     virtual std::u16string GetName() const { return m_sName; }
-    virtual void SetName(std::u16string_view name) { m_sName = name; }
+    virtual void SetName(std::u16string_view name);
     virtual LPCTSTR GetClass() const;
     // Returns this object when it answers to `name` ("Control", "Label", "ListTextElement",
     // ...), nullptr otherwise.
@@ -222,8 +223,12 @@ protected:
     Extra& MutableExt();
 
 private:
+    friend class CPaintManagerUI;
     std::unique_ptr<NativeHost> m_pNative;
     std::unique_ptr<Extra> m_pExtra;
+    // Where the manager's name index lists this control (nullptr: not listed).
+    UINameEntry* m_pNameEntry = nullptr;
+    size_t m_iNameSlot = 0;
 };
 
 // Tells whether a control outlived a notification: a handler may delete the row that sent it.

@@ -81,22 +81,6 @@ private:
     CPaintManagerUI* m_manager;
 };
 
-CControlUI* FindByName(CControlUI* c, std::u16string_view name) {
-    if (c == nullptr) {
-        return nullptr;
-    }
-    if (c->GetName() == name) {
-        return c;
-    }
-    int n = c->GetChildCount();
-    for (int i = 0; i < n; ++i) {
-        if (CControlUI* f = FindByName(c->GetChildAt(i), name)) {
-            return f;
-        }
-    }
-    return nullptr;
-}
-
 void CollectByClass(CControlUI* c, std::u16string_view cls, std::vector<CControlUI*>& out) {
     if (c == nullptr) {
         return;
@@ -144,7 +128,8 @@ void InvalidateHot(CControlUI* c) {
 
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() : m_pImpl(std::make_unique<Impl>()) {
+CPaintManagerUI::CPaintManagerUI(NameLookup lookup)
+    : m_lookup(lookup), m_pImpl(std::make_unique<Impl>()) {
     m_defaultFont = StandardFont(12, false);
     m_fonts[0] = StandardFont(12, false);
     m_fonts[1] = StandardFont(12, true);
@@ -187,6 +172,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* root) {
     if (root != nullptr) {
         root->SetManager(this, nullptr, true);
     }
+    TreeRearranged();
     NeedUpdate();
     return root != nullptr;
 }
@@ -201,10 +187,6 @@ void CPaintManagerUI::ReapObjects() {
     m_pEventClick = nullptr;
 }
 
-CControlUI* CPaintManagerUI::FindControl(std::u16string_view name) const {
-    return FindByName(m_pRoot.get(), name);
-}
-
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
     const_cast<CPaintManagerUI*>(this)->UpdateLayout();
     return HitTest(m_pRoot.get(), pt);
@@ -212,7 +194,10 @@ CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
 
 CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent,
                                                   std::u16string_view name) const {
-    return FindByName(parent != nullptr ? parent : m_pRoot.get(), name);
+    if (parent == nullptr || parent == m_pRoot.get()) {
+        return FindControl(name);
+    }
+    return FindControlByWalk(parent, name);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* parent, std::u16string_view cls,

@@ -2,10 +2,12 @@
 // notifications, and holds the window's fonts, default attributes and DPI.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/control.h"
@@ -20,9 +22,23 @@ struct TFontInfo {
     bool bItalic = false;
 };
 
+// Every control of a manager that carries one name, in the tree or not (built and not yet
+// added, or detached), and the first of them in tree order while `known` equals the index's
+// current epoch.
+struct UINameEntry {
+    std::vector<CControlUI*> controls;
+    CControlUI* first = nullptr;
+    std::uint64_t known = 0;
+};
+
+// How a manager finds controls by name: through an index kept current as controls come, go
+// and are renamed (every window), or by walking the tree on every lookup (kept to measure the
+// index against).
+enum class NameLookup { Index, TreeWalk };
+
 class CPaintManagerUI {
 public:
-    CPaintManagerUI();
+    explicit CPaintManagerUI(NameLookup lookup = NameLookup::Index);
     ~CPaintManagerUI();
     CPaintManagerUI(const CPaintManagerUI&) = delete;
     CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
@@ -40,7 +56,9 @@ public:
     // Deletes the tree now (before the window goes).
     void ReapObjects();
 
-    // Lookup. The first control in layout order with that name; nullptr when none.
+    // Lookup. The first control in layout order with that name; nullptr when none. Answered
+    // from the name index: rows built from one template share their names, and the first
+    // row's control is the one found.
     CControlUI* FindControl(std::u16string_view name) const;
     // The topmost visible, mouse-enabled control at a point of the surface.
     CControlUI* FindControl(POINT pt) const;
@@ -109,6 +127,16 @@ public:
     // a control without a pointer device).
     void HandleEvent(int type, POINT pt, WPARAM wParam = 0, unsigned key = 0);
 
+    // The name index is kept current by the controls themselves: a control names itself
+    // (listing), is renamed or leaves this manager (unlisting), a subtree joins the tree, or
+    // controls move within it or out of it without being deleted.
+    void ListName(CControlUI* control, std::u16string_view name);
+    void UnlistName(CControlUI* control, std::u16string_view name);
+    void RenameControl(CControlUI* control, std::u16string_view oldName,
+                       std::u16string_view newName);
+    void SubtreeAttached(CControlUI* control);
+    void TreeRearranged();
+
     struct Impl;
     Impl* GetImpl() const { return m_pImpl.get(); }
 
@@ -118,6 +146,21 @@ public:
 private:
     friend class WindowImplBase;
     friend void SyncNatives(CPaintManagerUI* manager);
+
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view s) const {
+            return std::hash<std::u16string_view>{}(s);
+        }
+    };
+    bool InTree(const CControlUI* control) const;
+    void Offer(CControlUI* control);
+
+    NameLookup m_lookup;
+    // Entries stay where they are while they have controls (the controls point at theirs).
+    mutable std::unordered_map<std::u16string, UINameEntry, NameHash, std::equal_to<>> m_names;
+    // Moving controls within the tree or out of it forgets every cached answer at once.
+    std::uint64_t m_nameEpoch = 1;
     HWND m_hWnd = nullptr;
     std::unique_ptr<Impl> m_pImpl;
     std::unique_ptr<CControlUI> m_pRoot;
@@ -134,5 +177,9 @@ private:
     int m_nDPI = 96;
     bool m_bUpdateNeeded = true;
 };
+
+// The lookup by walking the tree from `root` (the first control in tree order with that name),
+// as FindControl answered before the index; for measurements and cross-checks.
+CControlUI* FindControlByWalk(CControlUI* root, std::u16string_view name);
 
 }  // namespace ludora
