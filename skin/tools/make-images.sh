@@ -12,9 +12,10 @@ convert -size 16x16 xc:none -fill white -stroke "$line" -strokewidth 1 \
 convert -size 16x16 xc:none -fill white -stroke "$line" -strokewidth 1 \
     -draw "roundrectangle 0.5,0.5 15.5,15.5 3,3" -stroke "$navy" -strokewidth 2 \
     -draw "line 4,8 12,8" -strip btn_minus.png
-# Check boxes (16 x 16).
-convert -size 16x16 xc:none -fill white -stroke "$line" -strokewidth 1 \
-    -draw "roundrectangle 1.5,1.5 14.5,14.5 3,3" -strip check_box.png
-convert -size 16x16 xc:none -fill "$orange" -stroke "$orange" -strokewidth 1 \
-    -draw "roundrectangle 1.5,1.5 14.5,14.5 3,3" -fill none -stroke white -strokewidth 2 \
-    -draw "polyline 4.5,8.5 7,11 11.5,5.5" -strip check_box_ac.png
+# Check boxes (30 x 30, as the windows place them: a 17-pixel box in the middle, so that the
+# image is drawn at its own size and the text padding of 34 leaves a small gap after the box).
+convert -size 30x30 xc:none -fill white -stroke "$line" -strokewidth 1 \
+    -draw "roundrectangle 6.5,6.5 23.5,23.5 3,3" -strip check_box.png
+convert -size 30x30 xc:none -fill "$orange" -stroke "$orange" -strokewidth 1 \
+    -draw "roundrectangle 6.5,6.5 23.5,23.5 3,3" -fill none -stroke white -strokewidth 2.5 \
+    -draw "polyline 10.5,15.5 13.5,18.5 19.5,11.5" -strip check_box_ac.png

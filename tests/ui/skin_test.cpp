@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 #include "support/ui/modal_driver.h"
 #include "support/ui/skin_check.h"
@@ -58,13 +60,38 @@ TEST_F(Skin, NamesTheCodeLooksUpExist) {
     EXPECT_NE(testing::CheckLayoutNames(u"UIGallery.xml", {u"btnNoSuchThing"}), "");
 }
 
-TEST_F(Skin, ImagesOfTheSkinLoad) {
-    for (const char16_t* f :
-         {u"btn_add.png", u"btn_minus.png", u"check_box.png", u"check_box_ac.png"}) {
-        SIZE s = CRenderEngine::GetImageSize(f);
-        EXPECT_EQ(s.cx, 16) << Utf16ToUtf8(f);
-        EXPECT_EQ(s.cy, 16) << Utf16ToUtf8(f);
+TEST_F(Skin, ImagesOfTheSkinLoadAtTheSizeTheyAreDrawn) {
+    // The check boxes are drawn at dest='0,0,30,30' by the windows that build them in code.
+    const struct {
+        const char16_t* file;
+        int size;
+    } images[] = {{u"btn_add.png", 16},      {u"btn_minus.png", 16}, {u"check_box.png", 30},
+                  {u"check_box_ac.png", 30}, {u"radio.png", 16},     {u"radio_ac.png", 16}};
+    for (const auto& image : images) {
+        SIZE s = CRenderEngine::GetImageSize(image.file);
+        EXPECT_EQ(s.cx, image.size) << Utf16ToUtf8(image.file);
+        EXPECT_EQ(s.cy, image.size) << Utf16ToUtf8(image.file);
     }
+    // Every image a layout places with a destination rectangle is drawn at its own size:
+    // scaled, a small image blurs.
+    const QRegularExpression placed(
+        QStringLiteral("file='([^']+)' dest='(\\d+),(\\d+),(\\d+),(\\d+)'"));
+    int checked = 0;
+    for (const auto& layout : testing::SkinLayouts()) {
+        QFile f(Qs(testing::SkinDir() + layout));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << Utf16ToUtf8(layout);
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = placed.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            const SIZE s = CRenderEngine::GetImageSize(Us(m.captured(1)));
+            const int w = m.captured(4).toInt() - m.captured(2).toInt();
+            const int h = m.captured(5).toInt() - m.captured(3).toInt();
+            EXPECT_EQ(w, s.cx) << Utf16ToUtf8(layout) << ": " << m.captured(0).toStdString();
+            EXPECT_EQ(h, s.cy) << Utf16ToUtf8(layout) << ": " << m.captured(0).toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "the gallery places the check box images";
 }
 
 class CGalleryDlg : public testing::TestWindow {
