@@ -42,6 +42,12 @@ TEST_F(PeerPageTest, MemberBrowsesThePeerMarkets) {
             SaveWindowImage(w, Utf8ToUtf16(std::string(LUDORA_TEST_OUT) + "main-peer.png")));
 
         // 大小球盘 is loaded by its expand button, once.
+        // The first kind closes first, so that the second one's button is in sight whatever
+        // the day's markets are.
+        CTreeNodeUI* winDrawLose = board->m_kindNodes[1];
+        ASSERT_TRUE(testing::ClickControl(winDrawLose->GetFolderButton()));
+        EXPECT_FALSE(winDrawLose->IsExpanded());
+        EXPECT_EQ(apptest::CountSubject(server, 4017), 1u);
         CTreeNodeUI* overUnder = board->m_kindNodes[3];
         ASSERT_TRUE(testing::ClickControl(overUnder->GetFolderButton()));
         EXPECT_EQ(apptest::CountSubject(server, 4017), 2u);
