@@ -213,12 +213,11 @@ std::u16string OfferedOddsCode(std::u16string_view entered) {
 
 COpenBetDlg::COpenBetDlg() : m_strXml(u"UIOpenBet.xml") {}
 
-CControlUI* COpenBetDlg::PageControl(const char16_t* prefix) const {
-    return const_cast<CPaintManagerUI&>(m_PaintManager)
-        .FindControl(std::u16string(prefix) + PageOf(m_currentKind).suffix);
+CControlUI* COpenBetDlg::PageControl(const char16_t* prefix) {
+    return m_PaintManager.FindControl(std::u16string(prefix) + PageOf(m_currentKind).suffix);
 }
 
-CContainerUI* COpenBetDlg::PageContainer() const {
+CContainerUI* COpenBetDlg::PageContainer() {
     return dynamic_cast<CContainerUI*>(PageControl(u"containerOptions"));
 }
 

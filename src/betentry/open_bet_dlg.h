@@ -80,8 +80,10 @@ private:
     void OnCheckChanged(CControlUI* check);
     void Confirm();
 
-    CContainerUI* PageContainer() const;
-    CControlUI* PageControl(const char16_t* prefix) const;
+    // The current page's outcome container, and its control named `prefix` + the page's
+    // suffix ("list" -> "listSPF").
+    CContainerUI* PageContainer();
+    CControlUI* PageControl(const char16_t* prefix);
 
     std::u16string m_strXml;
 };
