@@ -1,7 +1,10 @@
 #include "app/board_table.h"
 
+#include "boards/correct_score_board.h"
 #include "boards/handicap_board.h"
+#include "boards/index_board.h"
 #include "boards/odd_even_board.h"
+#include "boards/outright_board.h"
 #include "boards/over_under_board.h"
 #include "boards/peer_board.h"
 #include "boards/win_draw_lose_board.h"
@@ -58,7 +61,8 @@ const std::array<BoardRow, kBoardCount> kBoardTable = {{
      .controls = {u"listZQBFP"},
      .request = Market<2>,
      .sport = kSportFootball,
-     .position = u"足球-比分盘"},
+     .position = u"足球-比分盘",
+     .create = Make<CPKBFP>},
     {.selectButton = u"btn_LQ_RQP",
      .controls = {u"listLQRQP"},
      .request = Market<0>,
@@ -81,12 +85,14 @@ const std::array<BoardRow, kBoardCount> kBoardTable = {{
      .controls = {u"listGJ"},
      .request = OutrightBoardRequest,
      .sport = std::nullopt,
-     .position = u"总冠军"},
+     .position = u"总冠军",
+     .create = Make<CPKGJ>},
     {.selectButton = u"btn_ZS",
      .controls = {u"listZS"},
      .request = OutrightBoardRequest,
      .sport = std::nullopt,
-     .position = u"指数"},
+     .position = u"指数",
+     .create = Make<CPKZS>},
 }};
 
 std::unique_ptr<CPKBase> MakeBoard(const BoardRow& row) {

@@ -17,6 +17,7 @@
 #include "net/test_server.h"
 #include "net/user_context.h"
 #include "ui/container.h"
+#include "ui/controls.h"
 #include "ui/list.h"
 #include "ui/message_box_recorder.h"
 #include "ui/modal_driver.h"
@@ -42,6 +43,10 @@ struct OddsClick {
     int subject = 3010;
     std::string para;  // the txtPara of the bet, after the user's name and password
     int row = 1;       // the list row holding the button: the first match after its header
+    // The window the button opens, and the option picked there (empty: the dialog has none,
+    // "*": the first option of its selection tiles).
+    std::u16string dialog = u"CSingleBetDlg";
+    std::u16string pick = u"";
 };
 
 CControlUI* Child(CListUI* list, int item, std::u16string_view name) {
@@ -80,6 +85,7 @@ struct BoardCase {
     std::string reply;  // a market reply with two events, the first holding two matches
     std::vector<OddsClick> clicks;
     ShapeCheck shape = SectionShape;
+    std::string dialogList = "";  // the reply to a bet dialog's own list query (4028, 5002)
 };
 
 BoardCase HandicapCase(const std::string& sport) {
@@ -184,12 +190,46 @@ BoardCase OddEvenCase() {
          {u"btnShuangOdd", 3010, "1|0000000012|00000850|1|00000001|000100|0"}}};
 }
 
+BoardCase CorrectScoreCase() {
+    return {
+        ThreeMatches(
+            "1",
+            [](const std::string& id) {
+                return std::vector<std::string>{"2|" + id + "1|1|6.5|0", "2|" + id + "2|3|7.5|0"};
+            }),
+        {{u"btnMore", 3010, "1|0000000052|00007500|1|00000001|000100|0", 1, u"CSelectPKBFPDlg",
+          u"OptionUI3"}},
+        SectionShape,
+        "1|\n1|2|51|1|6.5|0\n1|2|52|3|7.5|0"};
+}
+
+BoardCase OutrightCase(const std::string& event) {
+    const auto market = [&](const std::string& id, const std::string& date) {
+        return id + "|1|" + event + "|" + date + "|0|盘口" + id + "||0|0\n" + id + "|1|" + id +
+               "1|1|4.5|0|甲|0|0";
+    };
+    // Two dates of the board's one event: two sections, the first holding two markets.
+    return {
+        "1|\n" + market("81", kSat) + "\n" + market("82", kSat) + "\n" + market("83", "46369.8125"),
+        {{u"btnMore", 3050, "1|0000000811|00004500|1|00000001|000100|0", 1, u"CSelectPKGJZSDlg",
+          u"*"}},
+        SectionShape,
+        "1|\n81|1|811|1|4.5|0|甲|0|0\n81|1|812|2|6.0|0|乙|0|0"};
+}
+
 // The case of each page whose board exists. A new board adds its page here.
 const std::map<int, BoardCase>& Cases() {
     static const std::map<int, BoardCase> cases = {
-        {1, PeerCase()},        {2, HandicapCase("1")}, {3, OverUnderCase("1", "3")},
-        {4, WinDrawLoseCase()}, {6, HandicapCase("9")}, {7, OverUnderCase("9", "6")},
+        {1, PeerCase()},
+        {2, HandicapCase("1")},
+        {3, OverUnderCase("1", "3")},
+        {4, WinDrawLoseCase()},
+        {5, CorrectScoreCase()},
+        {6, HandicapCase("9")},
+        {7, OverUnderCase("9", "6")},
         {8, OddEvenCase()},
+        {9, OutrightCase("总冠军")},
+        {10, OutrightCase("股票指数")},
     };
     return cases;
 }
@@ -230,7 +270,7 @@ protected:
                                                              httplib::Response& res) {
             const int subject = std::atoi(req.get_param_value("txtSubjectID").c_str());
             std::lock_guard lock(m_lock);
-            std::string body = m_marketReply;
+            std::string body = subject == 4028 || subject == 5002 ? m_dialogList : m_marketReply;
             if (subject == 3010 || subject == 3050 || subject == 3009) {
                 m_bets.push_back({subject, req.get_param_value("txtPara")});
                 body = "1|投注成功";
@@ -263,6 +303,7 @@ protected:
     test::TestServer m_server;
     std::mutex m_lock;
     std::string m_marketReply;
+    std::string m_dialogList;
     std::vector<SentBet> m_bets;
 };
 
@@ -291,6 +332,10 @@ TEST_P(BoardConformance, ShowsBetsAndRefusesBadReplies) {
 
     // The fixture shows, and its first event folds away and comes back.
     Serve(c.reply);
+    {
+        std::lock_guard lock(m_lock);
+        m_dialogList = c.dialogList;
+    }
     ASSERT_EQ(board->Refresh(0), kWaitCompleted);
     EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
     ASSERT_TRUE(board->HasSections());
@@ -305,8 +350,18 @@ TEST_P(BoardConformance, ShowsBetsAndRefusesBadReplies) {
         CControlUI* button = Child(list, click.row, click.button);
         ASSERT_NE(button, nullptr);
         testing::ModalDriver driver;
-        driver.When(u"CSingleBetDlg", [](WindowImplBase& dlg) {
-            dlg.GetPaintManager().FindControl(u"editAmount")->SetText(u"100");
+        driver.When(click.dialog, [&click](WindowImplBase& dlg) {
+            CPaintManagerUI& pm = dlg.GetPaintManager();
+            if (click.pick == u"*") {
+                auto* tiles = dynamic_cast<CContainerUI*>(pm.FindControl(u"tileLayoutContainer"));
+                ASSERT_TRUE(tiles != nullptr && tiles->GetCount() > 0);
+                static_cast<COptionUI*>(tiles->GetItemAt(0))->Selected(true);
+            } else if (!click.pick.empty()) {
+                auto* option = dynamic_cast<COptionUI*>(pm.FindControl(click.pick));
+                ASSERT_NE(option, nullptr);
+                option->Selected(true);
+            }
+            pm.FindControl(u"editAmount")->SetText(u"100");
             testing::ClickControl(dlg, u"btnConfirm");
         });
         const std::size_t before = Bets().size();

@@ -1,4 +1,4 @@
-// The over/under, win/draw/lose and odd/even boards: their
+// The over/under, win/draw/lose, odd/even, correct-score, outright and index boards: their
 // parse rules as tables of replies, and their rows and bet buttons in a window.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@
 
 #include "base/text.h"
 #include "board_host.h"
+#include "boards/correct_score_board.h"
+#include "boards/index_board.h"
 #include "boards/odd_even_board.h"
+#include "boards/outright_board.h"
 #include "boards/over_under_board.h"
 #include "boards/single_bet_dlg.h"
 #include "boards/win_draw_lose_board.h"
@@ -40,6 +43,9 @@ const std::vector<std::pair<const char*, std::function<std::unique_ptr<CPKBase>(
     {"over/under basketball", [] { return OverUnder(kSportBasketball); }},
     {"win/draw/lose", [] { return std::make_unique<CPKSPF>(); }},
     {"odd/even", [] { return std::make_unique<CPKDSS>(); }},
+    {"correct score", [] { return std::make_unique<CPKBFP>(); }},
+    {"outright", [] { return std::make_unique<CPKGJ>(); }},
+    {"index", [] { return std::make_unique<CPKZS>(); }},
 };
 
 TEST(MarketBoardsParse, RepliesThatHoldNoMarketFailWithTheirTextOnEveryBoard) {
@@ -204,6 +210,70 @@ TEST(OddEvenParse, BasketballOnlyWithTheOddLineFirst) {
     EXPECT_EQ(board.m_sections[1].matches[0].Slot(31), u"1.900");
 }
 
+// --- Correct score, outright and index -------------------------------------------------------
+
+TEST(CorrectScoreParse, OneRowPerMatchWhateverFollowsItsLine) {
+    std::vector<std::string> lines = {MatchLine("1", "1", "英超")};
+    for (int code = 1; code <= 26; ++code) {
+        lines.push_back(OddsLine("1", "2", std::to_string(100 + code), std::to_string(code)));
+    }
+    lines.push_back(MatchLine("2", "1", "西甲", testing::kSun));
+    lines.push_back(OddsLine("2", "2", "201", "1"));
+    lines.push_back(MatchLine("3", "9", "NBA"));
+    CPKBFP board;
+    std::u16string error;
+    ASSERT_TRUE(board.ParseReply(Reply(lines), error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(Ids(board), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(board.m_sections[1].date, u"2026-12-13");
+    EXPECT_TRUE(board.m_sections[0].matches[0].oddsSlots.empty());
+
+    // A new match line of fewer than 9 fields ends the parse, keeping what came before.
+    CPKBFP cut;
+    ASSERT_TRUE(cut.ParseReply(
+        Reply({MatchLine("1", "1", "英超"), "2|1|英超|46368.5|0|主", MatchLine("3", "1", "英超")}),
+        error));
+    EXPECT_EQ(error, u"服务器返回信息格式错误");
+    EXPECT_EQ(Ids(cut), std::vector<std::string>{"1"});
+}
+
+TEST(OutrightParse, EachBoardKeepsItsOwnEventFromTheSameReply) {
+    const auto market = [](const std::string& id, const std::string& event,
+                           const std::string& date = testing::kSat) {
+        return id + "|1|" + event + "|" + date + "|0|" + event + id + "||0|0";
+    };
+    const std::u16string reply = Reply({
+        market("81", "总冠军"),
+        "81|1|801|1|5.5|0|曼城|0|0",
+        "81|1|802|2|7.5|0|阿森纳|0|0",
+        market("82", "股票指数"),
+        "82|1|821|1|0.9|0|上涨|0|0",
+        "83|1|总冠军|46368.5|0|短|x|0",  // eight fields: passed over silently
+        market("84", "总冠军", testing::kSun),
+        market("85", "股票指数"),
+    });
+    struct Case {
+        std::unique_ptr<CPKGJ> board;
+        std::vector<std::string> ids;
+        std::size_t sections;
+    } cases[2];
+    cases[0] = {std::make_unique<CPKGJ>(), {"81", "84"}, 2};
+    cases[1] = {std::make_unique<CPKZS>(), {"82", "85"}, 1};
+    for (Case& c : cases) {
+        std::u16string error;
+        ASSERT_TRUE(c.board->ParseReply(reply, error));
+        EXPECT_TRUE(error.empty());
+        EXPECT_EQ(Ids(*c.board), c.ids);
+        ASSERT_EQ(c.board->m_sections.size(), c.sections);
+        EXPECT_EQ(c.board->m_sections[0].eventName, c.board->EventName());
+        EXPECT_EQ(c.board->m_allEvents,
+                  std::vector<std::u16string>{std::u16string(c.board->EventName())});
+        const MatchOdds& first = c.board->m_sections[0].matches[0];
+        EXPECT_EQ(first.homeName, std::u16string(c.board->EventName()) + U16(c.ids[0]));
+        EXPECT_EQ(first.startTime, u"19:30");
+    }
+}
+
 // --- The boards in a window ------------------------------------------------------------------
 
 // What a bet button handed the single bet dialog.
@@ -348,6 +418,22 @@ TEST_F(MarketListTest, BetButtonsAskAGuestToLogInAndStaleTagsDoNothing) {
     button->SetTag(1);  // a section that is not there
     Click(button);
     EXPECT_EQ(m_boxes.Calls().size(), 3u);
+}
+
+TEST_F(MarketListTest, OutrightAndIndexBoardsHaveASingleEventToFilter) {
+    CPKZS board;
+    Show(
+        board, u"listZS", u"指数",
+        {"82|0|股票指数|46368.8125|0|2026-12-12 上证指数收盘涨跌||0|0", "82|1|821|1|0.9|0|上涨|0|0",
+         "83|0|股票指数|46368.8125|0|2026-12-12 恒生指数收盘涨跌||0|0"});
+    ASSERT_EQ(m_host->List()->GetCount(), 3);
+    EXPECT_EQ(Row(1, u"lblHome")->GetText(), u"2026-12-12 上证指数收盘涨跌");
+    EXPECT_EQ(Row(2, u"btnMore")->GetTag(), 1u * 65536 + 0);
+    Shoot("board-index.png");
+    board.ShowEventFilter();
+    ASSERT_EQ(m_boxes.Calls().size(), 1u);
+    EXPECT_EQ(m_boxes.Last().text, u"赛事筛选仅在有两个或以上赛事时使用.");
+    EXPECT_EQ(m_boxes.Last().type, MB_OK);
 }
 
 }  // namespace

@@ -31,6 +31,33 @@ TEST(BoardSkin, LayoutsHoldTheNamesTheCodeLooksUp) {
     EXPECT_EQ(testing::CheckLayoutNames(u"UIListDSSItem.xml", {u"lblTime", u"lblHome", u"lblAway",
                                                                u"btnDanOdd", u"btnShuangOdd"}),
               "");
+    EXPECT_EQ(testing::CheckLayoutNames(u"UIListBFPItem.xml",
+                                        {u"lblTime", u"lblHome", u"lblAway", u"btnMore"}),
+              "");
+    EXPECT_EQ(
+        testing::CheckLayoutNames(u"UIListGJZSItem.xml", {u"lblTime", u"lblHome", u"btnMore"}), "");
+    EXPECT_EQ(testing::CheckLayoutNames(u"UISelectBFP.xml",
+                                        {u"lblMatchInfo", u"horizontalLayoutContainer",
+                                         u"editAmount",   u"btnConfirm",
+                                         u"btnCancel",    u"OptionUI1",
+                                         u"OptionUI2",    u"OptionUI3",
+                                         u"OptionUI4",    u"OptionUI5",
+                                         u"OptionUI6",    u"OptionUI7",
+                                         u"OptionUI8",    u"OptionUI9",
+                                         u"OptionUI10",   u"OptionUI11",
+                                         u"OptionUI12",   u"OptionUI13",
+                                         u"OptionUI14",   u"OptionUI15",
+                                         u"OptionUI16",   u"OptionUI17",
+                                         u"OptionUI18",   u"OptionUI19",
+                                         u"OptionUI20",   u"OptionUI21",
+                                         u"OptionUI22",   u"OptionUI23",
+                                         u"OptionUI24",   u"OptionUI25",
+                                         u"OptionUI26"}),
+              "");
+    EXPECT_EQ(testing::CheckLayoutNames(u"UISelectGJZS.xml",
+                                        {u"lblMatchInfo", u"tileLayoutContainer", u"editAmount",
+                                         u"btnConfirm", u"btnCancel", u"btnInstructions"}),
+              "");
     EXPECT_EQ(
         testing::CheckLayoutNames(u"UISingleBet.xml", {u"lblMatchInfo", u"lblChoice", u"lblOdd",
                                                        u"editAmount", u"btnConfirm", u"btnCancel"}),

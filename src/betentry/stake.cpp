@@ -1,0 +1,105 @@
+#include "betentry/stake.h"
+
+#include "access/request.h"
+#include "base/text.h"
+#include "domain/validation.h"
+#include "net/protocol.h"
+#include "net/user_context.h"
+#include "ui/container.h"
+#include "ui/controls.h"
+#include "ui/message_box.h"
+#include "ui/window.h"
+
+namespace ludora {
+
+namespace {
+constexpr std::u16string_view kPromptCaption = u"提示";
+}  // namespace
+
+std::optional<int> CheckStake(HWND window, std::u16string_view text) {
+    // The pattern bounds the text to six digits, so the value cannot overflow.
+    const int amount = Matches(u"^[0-9]{2,6}$", text) ? ToInt(text) : 0;
+    if (amount < 10 || amount > 999999) {
+        MessageBox(window, u"请输入正确的金额", kPromptCaption, MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
+    if (amount > ToDouble(UserContext::Get().m_balance)) {
+        MessageBox(window, u"投注彩金不能超过可用金", kPromptCaption, MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
+    return amount;
+}
+
+std::optional<std::vector<std::u16string>> ReplyLines(std::u16string_view reply,
+                                                      std::u16string& error) {
+    if (reply.size() < 2) {
+        error = kNoDataText;
+        return std::nullopt;
+    }
+    if (reply.substr(0, 2) != u"1|") {
+        error = reply.substr(2);
+        return std::nullopt;
+    }
+    std::vector<std::u16string> lines;
+    for (std::u16string_view line : Split(reply, u'\n')) {
+        lines.emplace_back(line);
+    }
+    if (lines.size() < 2) {
+        error = kNoRecordsText;
+        return std::nullopt;
+    }
+    return lines;
+}
+
+COptionUI* FirstSelectedOption(CControlUI* container) {
+    auto* parent = dynamic_cast<CContainerUI*>(container);
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    for (int i = 0; i < parent->GetCount(); ++i) {
+        CControlUI* item = parent->GetItemAt(i);
+        if (item == nullptr) {
+            continue;
+        }
+        if (std::u16string_view(item->GetClass()) == u"OptionUI") {
+            auto* option = static_cast<COptionUI*>(item);
+            if (option->IsSelected()) {
+                return option;
+            }
+        } else if (COptionUI* inner = FirstSelectedOption(item)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path) {
+    // The server is the one found for the board's window, which owns the dialog.
+    const Reply sent = RunUnderWait(dialog.GetOwner(), ServerRequest(std::move(path)));
+    const HWND window = dialog.GetHWND();
+    if (sent.Cancelled()) {
+        return BetOutcome::Cancelled;
+    }
+    if (sent.Failed()) {
+        ShowNetworkFailure(window, sent);
+        return BetOutcome::Failed;
+    }
+    const std::u16string reply = sent.Text();
+    if (reply.empty()) {
+        MessageBox(window, kNoDataText, kPromptCaption, MB_ICONEXCLAMATION);
+        return BetOutcome::Refused;
+    }
+    const ReplyFields fields = Split(reply, u'|');
+    if (fields.size() < 2) {
+        MessageBox(window, kBadFormatText, kPromptCaption, MB_ICONEXCLAMATION);
+        return BetOutcome::Refused;
+    }
+    if (fields[0] != u"1") {
+        MessageBox(window, fields[1], kPromptCaption, MB_ICONEXCLAMATION);
+        return BetOutcome::Refused;
+    }
+    MessageBox(window, fields[1], kPromptCaption, MB_ICONINFORMATION);
+    return BetOutcome::Accepted;
+}
+
+}  // namespace ludora

@@ -1,0 +1,40 @@
+// What the correct-score and the outright bet dialogs share: the stake check, the selection
+// lists' loading checks, and sending a bet with the server's answer shown.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/ui_base.h"
+
+namespace ludora {
+
+class CControlUI;
+class COptionUI;
+class WindowImplBase;
+
+// The stake typed in `text`: two to six digits, 10 to 999999, not above the available balance
+// of the user context. Otherwise the user is told why ("请输入正确的金额" or
+// "投注彩金不能超过可用金") in a box over `window` and nothing comes back.
+std::optional<int> CheckStake(HWND window, std::u16string_view text);
+
+// The common checks of an odds or selection list reply before its lines are read: on failure
+// `error` holds the text to show. On success the reply's lines, the status line first.
+std::optional<std::vector<std::u16string>> ReplyLines(std::u16string_view reply,
+                                                      std::u16string& error);
+
+// The first selected option among the descendants of `container`, in layout order.
+COptionUI* FirstSelectedOption(CControlUI* container);
+
+// How a bet ended.
+enum class BetOutcome { Accepted, Refused, Cancelled, Failed };
+
+// Sends the bet `path` for the server of `dialog`'s owner under the wait indicator and tells the
+// user the server's answer: accepted (information box with its text), refused (warning with its
+// text), a reply that is empty ("暂无数据!") or has a single field ("服务器返回信息格式错误"), or a
+// network failure ("网络连接失败"). A cancelled wait tells nothing.
+BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path);
+
+}  // namespace ludora
