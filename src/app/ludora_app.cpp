@@ -1,6 +1,8 @@
 #include "app/ludora_app.h"
 
+#include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "access/net_wait.h"
 #include "access/proxy_dialog.h"
@@ -16,6 +18,16 @@
 #include "ui/message_box.h"
 
 namespace ludora {
+
+namespace {
+
+// The message comes from the library or from us, in UTF-8; anything else shows as replacement
+// characters rather than not at all.
+void ShowFatalBox(std::u16string_view what) {
+    MessageBox(nullptr, what, kFatalCaption, MB_OK);
+}
+
+}  // namespace
 
 CLudoraApp::Windows CLudoraApp::SystemWindows() {
     Windows windows;
@@ -52,16 +64,26 @@ void CLudoraApp::RunLoop(const Windows& windows) {
             }
         }
     } catch (const std::exception& e) {
-        // The message comes from the library or from us, in UTF-8; anything else shows as
-        // replacement characters rather than not at all.
-        MessageBox(nullptr, Utf8ToUtf16(e.what()), kFatalCaption, MB_OK);
+        ShowFatalBox(Utf8ToUtf16(e.what()));
     }
+}
+
+void CLudoraApp::InstallFatalBox(std::function<void()> end) {
+    SetFatalHandler([end = std::move(end)](std::u16string_view what) {
+        ShowFatalBox(what);
+        if (end) {
+            end();
+        } else {
+            std::exit(EXIT_FAILURE);
+        }
+    });
 }
 
 void CLudoraApp::InstallServices() {
     InstallPostDelivery();
     InstallNetWait();
     InstallProxyPrompt();
+    InstallFatalBox();
     UpdateCheck::SetQuestion([] {
         // A box needs the user-interface thread; a heartbeat's search declines rather than
         // wait for that thread, which may itself be waiting for the search.
@@ -75,7 +97,7 @@ void CLudoraApp::InstallServices() {
 
 int CLudoraApp::InitInstance(int argc, char** argv) {
     RunRenameCommand(argc, argv);
-    Platform platform(argc, argv);
+    UIApplication application(argc, argv);
     InstallServices();
     const std::string skin = (ExecutableFolder() / "Skin").string() + "/";
     CPaintManagerUI::SetResourcePath(Utf8ToUtf16(skin));

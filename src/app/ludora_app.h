@@ -31,6 +31,11 @@ public:
     // optional-update question of the update check.
     static void InstallServices();
 
+    // What a window handler lets out (caught by the UI layer where the event is delivered)
+    // ends the program the same way as an exception escaping the loop: the fatal box, then
+    // `end`, which by default ends the process with a failure code.
+    static void InstallFatalBox(std::function<void()> end = {});
+
     // The whole run of the program: the updater's rename command, the platform, the skin
     // folder beside the executable, the services, the loop. Returns the process's exit code.
     int InitInstance(int argc, char** argv);

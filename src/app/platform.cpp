@@ -1,8 +1,5 @@
 #include "app/platform.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <system_error>
 
 #include "base/text.h"
@@ -21,24 +18,6 @@ std::filesystem::path ExecutableFolder() {
 
 std::u16string ExecutableFileName() {
     return Utf8ToUtf16(ExecutablePath().filename().string());
-}
-
-struct Platform::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv) {}
-    QApplication app;
-};
-
-Platform::Platform(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {}
-
-Platform::~Platform() = default;
-
-SIZE ScreenWorkArea() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return SIZE{0, 0};
-    }
-    QRect area = screen->availableGeometry();
-    return SIZE{area.width(), area.height()};
 }
 
 }  // namespace ludora

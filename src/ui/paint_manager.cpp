@@ -261,7 +261,7 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg) {
     auto notifiers = m_aNotifiers;
     for (INotifyUI* n : notifiers) {
         if (std::find(m_aNotifiers.begin(), m_aNotifiers.end(), n) != m_aNotifiers.end()) {
-            n->Notify(msg);
+            GuardHandler([&] { n->Notify(msg); });
         }
     }
 }

@@ -9,10 +9,12 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "ui/control.h"
 #include "ui/paint_manager.h"
 
@@ -59,6 +61,21 @@ inline QColor Qc(DWORD c) {
 }
 inline QColor QcOpaque(DWORD c) {
     return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+// Hands the text of what a window handler threw to the fatal handler (ui/application.h).
+void ReportFatal(std::u16string_view what);
+// Runs a window's handler: what it throws is reported here, in the UI layer's own frame, before
+// it could unwind through the toolkit's code (which does not clean up behind exceptions).
+template <class F>
+void GuardHandler(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ReportFatal(Utf8ToUtf16(e.what()));
+    } catch (...) {
+        ReportFatal(u"unknown exception");
+    }
 }
 
 // The font of index `id` at the manager's DPI (the default font for -1 or unknown ids).

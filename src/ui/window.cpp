@@ -623,7 +623,8 @@ LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, bool& bHandled
 
 LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
     bHandled = false;
-    LRESULT r = HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    LRESULT r = 0;
+    GuardHandler([&] { r = HandleCustomMessage(uMsg, wParam, lParam, bHandled); });
     if (bHandled) {
         return r;
     }

@@ -10,6 +10,7 @@
 #include "net/server_discovery.h"
 #include "net/update_check.h"
 #include "support/net/temp_dir.h"
+#include "ui/application.h"
 
 namespace ludora {
 namespace {
@@ -86,6 +87,37 @@ TEST(ApplicationLoop, EscapingStandardExceptionEndsWithTheFatalBox) {
     EXPECT_EQ(boxes.Last().caption, kFatalCaption);
     EXPECT_EQ(boxes.Last().type, MB_OK);
     EXPECT_EQ(boxes.Last().owner, nullptr);
+}
+
+// A window handler's exception takes the same way out: the fatal box, then the end.
+TEST(ApplicationLoop, ExceptionInAClickHandlerEndsWithTheFatalBox) {
+    class CThrowingDlg : public WindowImplBase {
+    public:
+        std::u16string GetSkinFile() override {
+            return u"<Window size=\"200,100\"><VerticalLayout><Button name=\"btnGo\" "
+                   u"text=\"Go\" height=\"30\"/></VerticalLayout></Window>";
+        }
+        LPCTSTR GetWindowClassName() const override { return u"CThrowingDlg"; }
+        void Notify(TNotifyUI& msg) override {
+            if (msg.sType == u"click") {
+                throw std::runtime_error("map::at");
+            }
+            WindowImplBase::Notify(msg);
+        }
+    };
+    testing::MessageBoxRecorder boxes;
+    int ended = 0;
+    CLudoraApp::InstallFatalBox([&] { ++ended; });
+    CThrowingDlg dlg;
+    ASSERT_NE(dlg.Create(nullptr, u"t", UI_WNDSTYLE_DIALOG, 0), nullptr);
+    dlg.ShowWindow(true, false);
+    ASSERT_TRUE(testing::PointerClick(dlg, u"btnGo"));
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Last().text, u"map::at");
+    EXPECT_EQ(boxes.Last().caption, kFatalCaption);
+    EXPECT_EQ(boxes.Last().owner, nullptr);
+    SetFatalHandler({});
 }
 
 class ApplicationWindows : public AppTest {};

@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "support/ui/message_box_recorder.h"
 #include "support/ui/modal_driver.h"
 #include "test_window.h"
+#include "ui/application.h"
 
 namespace ludora {
 namespace {
@@ -95,6 +98,47 @@ TEST(Modal, RefusedCloseKeepsTheWindowOpen) {
     w.Create(nullptr, u"测试", UI_WNDSTYLE_DIALOG, 0);
     EXPECT_EQ(w.ShowModal(), 10u);
     EXPECT_EQ(refused, 1);
+}
+
+// What a handler throws is caught where the toolkit delivers the event and handed to the fatal
+// handler (the program's shows its fatal box and ends); it never crosses the event loop.
+TEST(HandlerExceptions, ReachTheFatalHandlerFromARealClickAndAPostedMessage) {
+    std::vector<std::u16string> fatal;
+    FatalHandler saved =
+        SetFatalHandler([&](std::u16string_view what) { fatal.emplace_back(what); });
+    TestWindow w(kSimple);
+    bool throwOnClick = true;
+    w.onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == u"click" && throwOnClick) {
+            throw std::out_of_range("第 3 行: vector::_M_range_check");
+        }
+    };
+    w.onMessage = [&](UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+        if (msg == 0x8066) {
+            throw 42;  // not a std::exception
+        }
+        return 0;
+    };
+    ASSERT_NE(w.Create(nullptr, u"测试", UI_WNDSTYLE_DIALOG, 0), nullptr);
+    w.ShowWindow(true, false);
+
+    ASSERT_TRUE(testing::PointerClick(w, u"btnOK"));
+    ASSERT_EQ(fatal.size(), 1u);
+    EXPECT_EQ(fatal[0], u"第 3 行: vector::_M_range_check");
+
+    PostedMessage m;
+    m.message = 0x8066;
+    ASSERT_TRUE(PostToWindow(IdFromHwnd(w.GetHWND()), std::move(m)));
+    ASSERT_TRUE(testing::WaitUntil([&] { return fatal.size() == 2; }));
+    EXPECT_EQ(fatal[1], u"unknown exception");
+
+    // The window still answers.
+    throwOnClick = false;
+    w.log.clear();
+    ASSERT_TRUE(testing::PointerClick(w, u"btnOK"));
+    EXPECT_EQ(w.log, std::vector<std::string>{"click:btnOK"});
+    EXPECT_EQ(fatal.size(), 2u);
+    SetFatalHandler(std::move(saved));
 }
 
 TEST(Timers, ATimerClosesTheWindow) {

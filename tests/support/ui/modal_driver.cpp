@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QString>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
+
+#include "ui/ui_private.h"
 
 namespace ludora::testing {
 
@@ -62,6 +65,30 @@ bool ClickControl(CControlUI* c) {
 
 bool ClickControl(WindowImplBase& window, std::u16string_view name) {
     return ClickControl(window.GetPaintManager().FindControl(name));
+}
+
+bool PointerClick(WindowImplBase& window, std::u16string_view name) {
+    CControlUI* c = window.GetPaintManager().FindControl(name);
+    QWidget* surface = SurfaceOf(window.GetHWND());
+    if (c == nullptr || surface == nullptr) {
+        return false;
+    }
+    window.GetPaintManager().UpdateLayout();
+    if (!c->IsVisible()) {
+        return false;
+    }
+    const RECT& r = c->GetPos();
+    const QPointF local((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const QPointF global = surface->mapToGlobal(local);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &move);
+    QCoreApplication::sendEvent(surface, &press);
+    QCoreApplication::sendEvent(surface, &release);
+    return true;
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -44,6 +44,10 @@ private:
 // False when the control does not exist or is not visible.
 bool ClickControl(WindowImplBase& window, std::u16string_view name);
 bool ClickControl(CControlUI* control);
+// Presses and releases the left button over the named control by sending pointer events to
+// the window's surface through the application, as the windowing system's would arrive.
+// False when the control does not exist or is not visible.
+bool PointerClick(WindowImplBase& window, std::u16string_view name);
 // Runs the event loop until `done` or the time is up; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for about `ms` milliseconds.

@@ -1,9 +1,10 @@
-// main() of UI test programs: an offscreen QApplication around GoogleTest.
+// main() of UI test programs: the UI layer's application object (offscreen) around GoogleTest.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdlib>
 #include <cstring>
+
+#include "ui/application.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -15,6 +16,6 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    QApplication app(argc, argv);
+    ludora::UIApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
