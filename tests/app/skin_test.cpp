@@ -7,20 +7,15 @@
 #include "app/login_dialog.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
+#include "support/ui/skin_check.h"
 
 namespace ludora {
 namespace {
 
 using apptest::AppTest;
 
-void ExpectNames(std::u16string_view layout, std::initializer_list<std::u16string_view> names) {
-    std::u16string error;
-    ASSERT_TRUE(CDialogBuilder::Validate(layout, &error)) << Utf16ToUtf8(error);
-    const auto present = CDialogBuilder::ListControlNames(layout);
-    for (std::u16string_view name : names) {
-        EXPECT_NE(std::find(present.begin(), present.end(), name), present.end())
-            << Utf16ToUtf8(layout) << " lacks " << Utf16ToUtf8(name);
-    }
+void ExpectNames(const std::u16string& layout, std::initializer_list<const char16_t*> names) {
+    EXPECT_EQ(testing::CheckLayoutNames(layout, names), "");
 }
 
 TEST(AppSkin, LayoutsHoldEveryNameTheCodeLooksUp) {
@@ -84,21 +79,23 @@ class Screenshots : public AppTest {
 protected:
     template <class W>
     void Shoot(const std::u16string& cls, const char16_t* title, const std::string& file,
-               const std::function<void(WindowImplBase&)>& prepare = {}) {
+               const std::function<bool(WindowImplBase&)>& prepare = {}) {
         std::filesystem::create_directories(LUDORA_TEST_OUT);
         bool saved = false;
         testing::ModalDriver driver;
+        bool ready = true;
         driver.When(cls, [&](WindowImplBase& w) {
             if (prepare) {
-                prepare(w);
+                ready = prepare(w);
             }
-            testing::RunEventsFor(2500);
+            w.UpdateWindow();
             saved = SaveWindowImage(w, Utf8ToUtf16(std::string(LUDORA_TEST_OUT) + file));
             w.Close(cls == u"LudoraDlg" ? kMainRelogin : IDCANCEL);
         });
         W window;
         ASSERT_NE(window.Create(nullptr, title, UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE), nullptr);
         window.ShowModal();
+        EXPECT_TRUE(ready) << file << ": the window did not reach the state to show";
         EXPECT_TRUE(saved) << file;
     }
 };
@@ -108,24 +105,30 @@ TEST_F(Screenshots, LoginAndMainWindow) {
     Shoot<CLoginDlg>(u"CLoginDlg", u"登陆", "login.png", [](WindowImplBase& w) {
         w.GetPaintManager().FindControl(u"editUserName")->SetText(u"demo");
         w.GetPaintManager().FindControl(u"editPassword")->SetText(u"demo123");
-        testing::WaitUntil([&] {
+        return testing::WaitUntil([&] {
             return w.GetPaintManager()
                 .FindControl(u"lblDownloadInfo")
                 ->GetText()
                 .starts_with(u"最新");
         });
     });
-    auto waitNotice = [](WindowImplBase& w) {
-        testing::WaitUntil(
-            [&] { return !w.GetPaintManager().FindControl(u"rolltext")->GetText().empty(); });
+    // The notice scrolls and the handicap board shows its matches.
+    auto waitFilled = [](WindowImplBase& w) {
+        auto* board = static_cast<CListUI*>(w.GetPaintManager().FindControl(u"listZQRQP"));
+        return testing::WaitUntil([&] {
+            return !w.GetPaintManager().FindControl(u"rolltext")->GetText().empty() &&
+                   board->GetCount() > 0;
+        });
     };
-    Shoot<LudoraDlg>(u"LudoraDlg", u"体育", "main-guest.png", waitNotice);
+    Shoot<LudoraDlg>(u"LudoraDlg", u"体育", "main-guest.png", [](WindowImplBase& w) {
+        return testing::WaitUntil(
+            [&] { return !w.GetPaintManager().FindControl(u"rolltext")->GetText().empty(); });
+    });
     LogIn();
     UserContext::Get().m_balance = u"50000.00";
     UserContext::Get().m_frozenBalance = u"120.00";
     Shoot<LudoraDlg>(u"LudoraDlg", u"体育", "main-member.png", [&](WindowImplBase& w) {
-        waitNotice(w);
-        testing::ClickControl(w, u"btn_ZQ_RQP");
+        return testing::ClickControl(w, u"btn_ZQ_RQP") && waitFilled(w);
     });
 }
 
@@ -135,11 +138,12 @@ TEST_F(Screenshots, ProxyDialogAndWaitIndicator) {
         testing::ClickControl(w, u"optionUserProxy");
         w.GetPaintManager().FindControl(u"editHost")->SetText(u"10.0.0.1");
         w.GetPaintManager().FindControl(u"editPort")->SetText(u"8080");
+        return true;
     });
     bool saved = false;
     testing::ModalDriver driver;
     driver.When(u"CNetWait", [&](WindowImplBase& w) {
-        testing::RunEventsFor(300);
+        w.UpdateWindow();
         saved = SaveWindowImage(w, Utf8ToUtf16(std::string(LUDORA_TEST_OUT) + "wait.png"));
     });
     CNetWait wait(UserContext::Get().m_serverHost,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -536,11 +538,15 @@ TEST_F(Controls, BrowserOpensLocalPagesWrittenWithBackslashes) {
 
 TEST(Markup, LineBreaksAndColoursMeasureAsText) {
     CPaintManagerUI pm;
-    SIZE one = CRenderEngine::GetTextSize(&pm, u"1.925", -1, 0, true);
-    SIZE two = CRenderEngine::GetTextSize(&pm, u"{c #FE5900}1.925{/c}<n>12-12", -1, 0, true);
     SIZE plain = CRenderEngine::GetTextSize(&pm, u"1.925", -1, 0, false);
-    EXPECT_EQ(one.cx, plain.cx);  // the colour tags take no room
-    EXPECT_EQ(two.cy, 2 * one.cy);
+    SIZE tagged = CRenderEngine::GetTextSize(&pm, u"{c #FE5900}1.925{/c}", -1, 0, true);
+    EXPECT_EQ(tagged.cx, plain.cx);  // the colour tags take no room
+    EXPECT_EQ(tagged.cy, plain.cy);
+    SIZE second = CRenderEngine::GetTextSize(&pm, u"12-12:00", -1, 0, false);
+    ASSERT_NE(second.cx, plain.cx);
+    SIZE two = CRenderEngine::GetTextSize(&pm, u"{c #FE5900}1.925{/c}<n>12-12:00", -1, 0, true);
+    EXPECT_EQ(two.cy, 2 * plain.cy);
+    EXPECT_EQ(two.cx, std::max(plain.cx, second.cx));  // as wide as the wider line
     EXPECT_EQ(ParseColor(u"#FE5900"), 0xFFFE5900u);
     EXPECT_EQ(ParseColor(u"#80112233"), 0x80112233u);
 }
