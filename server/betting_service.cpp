@@ -163,9 +163,10 @@ std::string BettingService::Handle(const BetRequest& r) {
     if (op->access == kPersonal) {
         if (r.user.empty() || r.password.empty())
             return Fail("游客模式无法使用此功能,请先登陆");
-        account = m_book.Authenticate(r.user, r.password);
+        std::string failure;
+        account = Authenticate(r, "用户名或密码错误", failure);
         if (!account)
-            return Fail("用户名或密码错误");
+            return failure;
     }
     switch (r.subject) {
         case 1001:
@@ -175,7 +176,7 @@ std::string BettingService::Handle(const BetRequest& r) {
         case 3001:
             return Login(r);
         case 4012:
-            return UserInfo(r);
+            return UserInfo(*account);
         case 4027:
             return MarketList(r, now);
         case 5001:
@@ -250,10 +251,43 @@ std::string BettingService::Notice(std::int64_t now) {
     return notices[index];
 }
 
+namespace {
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+constexpr const char* kLocked = "密码错误次数过多, 请15分钟后再试";
+}  // namespace
+
+std::optional<Account> BettingService::Authenticate(const BetRequest& r, const std::string& wrong,
+                                                    std::string& failure) {
+    // Names compare without case, so one account has one key.
+    std::string key = LowerAscii(r.user);
+    std::int64_t now = m_clock.Now();
+    if (m_guards && m_guards->logins.Blocked(key, now)) {
+        failure = Fail(kLocked);
+        return std::nullopt;
+    }
+    std::optional<Account> a = m_book.AuthenticateGbk(r.user, r.passwordGbk);
+    if (!a) {
+        if (m_guards && !r.user.empty())
+            m_guards->logins.Count(key, now);
+        failure = Fail(wrong);
+        return std::nullopt;
+    }
+    if (m_guards)
+        m_guards->logins.Clear(key);
+    return a;
+}
+
 std::string BettingService::Login(const BetRequest& r) {
-    std::optional<Account> a = m_book.Authenticate(r.user, r.password);
+    std::string failure;
+    std::optional<Account> a = Authenticate(r, "用户名或密码错误", failure);
     if (!a)
-        return Fail("用户名或密码错误");
+        return failure;
     std::int64_t unread = m_store.Scalar(
         0, "SELECT COUNT(*) FROM messages WHERE account_id = ? AND deleted = 0", a->id);
     std::string vendor = Param(r, 0);
@@ -265,12 +299,9 @@ std::string BettingService::Login(const BetRequest& r) {
                  I(unread), "0", show ? "1" : "0"});
 }
 
-std::string BettingService::UserInfo(const BetRequest& r) {
-    std::optional<Account> a = m_book.Authenticate(r.user, r.password);
-    if (!a)
-        return Fail("用户名或密码错误");
-    return Join({"1", a->name, a->nickname, Money(a->frozen), Money(a->balance), I(a->privateRoom),
-                 Money(a->balance + a->frozen)});
+std::string BettingService::UserInfo(const Account& a) {
+    return Join({"1", a.name, a.nickname, Money(a.frozen), Money(a.balance), I(a.privateRoom),
+                 Money(a.balance + a.frozen)});
 }
 
 namespace {
@@ -941,13 +972,13 @@ std::string BettingService::Register(const BetRequest& r, std::int64_t now) {
         return Fail("注册信息不完整");
     if (!IsUserName(gbk(0)))
         return Fail("请输入正确的用户名");
-    if (!IsLoginPassword(gbk(1)))
+    if (!IsLoginPassword(gbk(1)) || !IsWholeGbk(gbk(1)))
         return Fail("请输入正确的密码");
     if (!IsNickName(gbk(2)))
         return Fail("请输入正确的昵称");
     if (!IsEmail(gbk(3)))
         return Fail("请输入正确的邮箱");
-    if (!IsWithdrawPassword(gbk(4)))
+    if (!IsWithdrawPassword(gbk(4)) || !IsWholeGbk(gbk(4)))
         return Fail("请输入正确的提彩密码");
     if (!IsPhone(gbk(6)))
         return Fail("请输入正确的手机号");
@@ -958,6 +989,8 @@ std::string BettingService::Register(const BetRequest& r, std::int64_t now) {
     if (m_store.Scalar(0, "SELECT COUNT(*) FROM accounts WHERE nickname = ?", Param(r, 2)) > 0) {
         return Fail("该昵称已被使用, 请换一个昵称");
     }
+    if (m_guards && m_guards->registrations.Blocked(r.peer, now))
+        return Fail("注册过于频繁, 请稍后再试");
     Account a;
     a.name = Param(r, 0);
     a.password = Param(r, 1);
@@ -974,6 +1007,8 @@ std::string BettingService::Register(const BetRequest& r, std::int64_t now) {
     m_store.Run("INSERT INTO messages(account_id, title, body, at) VALUES(?,?,?,?)", id, "注册成功",
                 "欢迎加入! 体验彩金1000元已存入您的帐户, 祝您好运。", now);
     tx.Commit();
+    if (m_guards)
+        m_guards->registrations.Count(r.peer, now);
     return "1|注册成功! 体验彩金1000元已存入您的帐户, 请使用新帐户登陆";
 }
 
@@ -990,17 +1025,27 @@ std::string BettingService::ResetPassword(const BetRequest& r, std::int64_t now)
 }
 
 std::string BettingService::ChangeDetails(const BetRequest& r) {
-    std::optional<Account> a = m_book.Authenticate(r.user, r.password);
+    std::string failure;
+    std::optional<Account> a = Authenticate(r, "用户名或原登陆密码错误", failure);
     if (!a)
-        return Fail("用户名或原登陆密码错误");
+        return failure;
     if (r.params.size() != 20)
         return Fail("资料信息不完整");
     auto gbk = [&](std::size_t i) { return r.paramsGbk[i]; };
-    if (Param(r, 0) != a->withdrawPassword)
+    std::string key = LowerAscii(a->name);
+    std::int64_t now = m_clock.Now();
+    if (m_guards && m_guards->withdrawPasswords.Blocked(key, now))
+        return Fail("提彩" + std::string(kLocked));
+    if (!SameSecret(a->withdrawPassword, gbk(0))) {
+        if (m_guards)
+            m_guards->withdrawPasswords.Count(key, now);
         return Fail("原提彩密码错误");
-    if (!IsLoginPassword(gbk(1)))
+    }
+    if (m_guards)
+        m_guards->withdrawPasswords.Clear(key);
+    if (!IsLoginPassword(gbk(1)) || !IsWholeGbk(gbk(1)))
         return Fail("请输入正确的登陆密码");
-    if (!IsWithdrawPassword(gbk(2)))
+    if (!IsWithdrawPassword(gbk(2)) || !IsWholeGbk(gbk(2)))
         return Fail("请输入正确的提彩密码");
     if (!IsEmail(gbk(3)))
         return Fail("请输入正确的邮箱");

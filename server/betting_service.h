@@ -11,6 +11,7 @@
 #include "server/clock.h"
 #include "server/market.h"
 #include "server/store.h"
+#include "server/throttle.h"
 
 namespace ludora::demo {
 
@@ -23,6 +24,7 @@ struct BetRequest {
     bool hasPara = false;
     std::vector<std::string> params;     // UTF-8
     std::vector<std::string> paramsGbk;  // the bytes as sent
+    std::string peer;                    // the client's address
 };
 
 // Reads the query of a request target; nothing when it names no operation.
@@ -30,16 +32,20 @@ std::optional<BetRequest> ParseBetRequest(const std::string& target);
 
 class BettingService {
 public:
-    BettingService(Store& store, Book& book, Clock& clock)
-        : m_store(store), m_book(book), m_clock(clock) {}
+    // Without guards nothing is limited (tools that run handlers directly).
+    BettingService(Store& store, Book& book, Clock& clock, Guards* guards = nullptr)
+        : m_store(store), m_book(book), m_clock(clock), m_guards(guards) {}
 
     // The reply to one request; the caller holds the service's lock.
     std::string Handle(const BetRequest& request);
 
 private:
     std::string Notice(std::int64_t now);
+    // The account of the request's credentials; otherwise `failure` holds the reply.
+    std::optional<Account> Authenticate(const BetRequest& r, const std::string& wrong,
+                                        std::string& failure);
     std::string Login(const BetRequest& r);
-    std::string UserInfo(const BetRequest& r);
+    std::string UserInfo(const Account& a);
     std::string MarketList(const BetRequest& r, std::int64_t now);
     std::string Outrights(std::int64_t now);
     std::string OutrightItems(const BetRequest& r);
@@ -66,6 +72,7 @@ private:
     Store& m_store;
     Book& m_book;
     Clock& m_clock;
+    Guards* m_guards;
 };
 
 }  // namespace ludora::demo

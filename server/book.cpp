@@ -258,6 +258,16 @@ std::optional<Account> Book::Authenticate(const std::string& name, const std::st
     return a;
 }
 
+std::optional<Account> Book::AuthenticateGbk(const std::string& name,
+                                             const std::string& passwordGbk) {
+    if (name.empty() || passwordGbk.empty())
+        return std::nullopt;
+    std::optional<Account> a = FindAccount(name);
+    if (!a || !SameSecret(a->password, passwordGbk))
+        return std::nullopt;
+    return a;
+}
+
 std::int64_t Book::CreateAccount(const Account& a, std::int64_t now) {
     m_store.Run(
         "INSERT INTO accounts(name, password, nickname, email, phone, withdraw_pwd, balance, "

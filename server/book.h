@@ -31,7 +31,7 @@ enum LegResult : int { kPush = 0, kWin = 1, kHalfWin = 2, kLose = 3, kHalfLose =
 struct Account {
     std::int64_t id = 0;
     std::string name;
-    std::string password;  // GBK bytes, as the client sends them
+    std::string password;  // UTF-8; what the client sends is its GBK form
     std::string nickname;
     std::string email;
     std::string phone;
@@ -89,7 +89,11 @@ public:
     explicit Book(Store& store) : m_store(store) {}
 
     std::optional<Account> FindAccount(const std::string& name);
+    // The password as UTF-8 text (the chat sends it so).
     std::optional<Account> Authenticate(const std::string& name, const std::string& password);
+    // The password as the GBK bytes the client sent: they must be exactly the stored
+    // password's bytes, so that no two byte strings that decode alike both match.
+    std::optional<Account> AuthenticateGbk(const std::string& name, const std::string& passwordGbk);
     std::int64_t CreateAccount(const Account& account, std::int64_t now);
 
     // Changes the balance and writes the movement in one step.

@@ -65,9 +65,22 @@ std::string ChatService::Handle(const std::string& body) {
         form[pair.substr(0, eq)] = PercentDecode(pair.substr(eq + 1));
     }
     std::int64_t now = m_clock.Now();
+    // Failed passwords count against the account as they do on the betting endpoint.
+    std::string key = form["Username"];
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (m_guards && m_guards->logins.Blocked(key, now))
+        return Failure(1, "密码错误次数过多, 请15分钟后再试");
     std::optional<Account> a = m_book.Authenticate(form["Username"], form["Password"]);
-    if (!a)
+    if (!a) {
+        if (m_guards && !key.empty())
+            m_guards->logins.Count(key, now);
         return Failure(1, "用户名或密码错误");
+    }
+    if (m_guards)
+        m_guards->logins.Clear(key);
     const std::string& type = form["Type"];
     if (type == "Send") {
         // The body travels as UTF-8; invalid bytes become U+FFFD rather than reaching the store.

@@ -8,13 +8,15 @@
 #include "server/book.h"
 #include "server/clock.h"
 #include "server/store.h"
+#include "server/throttle.h"
 
 namespace ludora::demo {
 
 class ChatService {
 public:
-    ChatService(Store& store, Book& book, Clock& clock)
-        : m_store(store), m_book(book), m_clock(clock) {}
+    // Without guards failed passwords are not counted (tools that run handlers directly).
+    ChatService(Store& store, Book& book, Clock& clock, Guards* guards = nullptr)
+        : m_store(store), m_book(book), m_clock(clock), m_guards(guards) {}
 
     // The reply to one POST body; the caller holds the service's lock.
     std::string Handle(const std::string& body);
@@ -26,6 +28,7 @@ private:
     Store& m_store;
     Book& m_book;
     Clock& m_clock;
+    Guards* m_guards;
 };
 
 }  // namespace ludora::demo

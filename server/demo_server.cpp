@@ -253,15 +253,17 @@ std::optional<Fault> DemoServer::FaultFor(const std::string& kind) {
     return it->second;
 }
 
-std::string DemoServer::BettingReply(const std::string& target) {
+std::string DemoServer::BettingReply(const std::string& target, const std::string& peer) {
     std::optional<BetRequest> request = ParseBetRequest(target);
+    if (request)
+        request->peer = peer;
     std::string reply;
     if (!request) {
         reply = "0|无效的请求";
     } else {
         std::lock_guard<std::mutex> lock(m_mutex);
         try {
-            BettingService service(*m_store, *m_book, m_clock);
+            BettingService service(*m_store, *m_book, m_clock, &m_guards);
             reply = service.Handle(*request);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "ludora-demo-server: request %d failed: %s\n", request->subject,
@@ -275,7 +277,7 @@ std::string DemoServer::BettingReply(const std::string& target) {
 std::string DemoServer::ChatReply(const std::string& body) {
     std::lock_guard<std::mutex> lock(m_mutex);
     try {
-        ChatService chat(*m_store, *m_book, m_clock);
+        ChatService chat(*m_store, *m_book, m_clock, &m_guards);
         return chat.Handle(body);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ludora-demo-server: chat failed: %s\n", e.what());
@@ -308,7 +310,7 @@ void DemoServer::Routes() {
     auto betting = [this, send](const httplib::Request& req, httplib::Response& res) {
         std::optional<BetRequest> parsed = ParseBetRequest(req.target);
         std::string kind = parsed ? std::to_string(parsed->subject) : "betting";
-        send(res, kind, BettingReply(req.target), kTextGbk);
+        send(res, kind, BettingReply(req.target, req.remote_addr), kTextGbk);
     };
     m_https->Get("/betengine/ZOReroro220.dll", betting);
     m_https->Get("/BetEngine/ZOReroro220.dll", betting);

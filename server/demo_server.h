@@ -17,6 +17,7 @@
 #include "server/connection_watch.h"
 #include "server/market.h"
 #include "server/store.h"
+#include "server/throttle.h"
 
 namespace httplib {
 class Server;
@@ -86,7 +87,7 @@ public:
     }
 
     // The betting reply to a request target (path and query), GBK, as the endpoint sends it.
-    std::string BettingReply(const std::string& target);
+    std::string BettingReply(const std::string& target, const std::string& peer = "");
     std::string ChatReply(const std::string& body);
 
 private:
@@ -99,6 +100,7 @@ private:
     CertificateFiles m_certs;
     std::mutex m_mutex;
     std::unique_ptr<ConnectionWatch> m_watch;
+    Guards m_guards;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<Book> m_book;
     std::unique_ptr<Market> m_market;

@@ -152,8 +152,13 @@ std::optional<std::int64_t> ParseStamp(std::string_view stamp) {
         tm.tm_min > 59 || tm.tm_sec > 60) {
         return std::nullopt;
     }
+    const int year = tm.tm_year, month = tm.tm_mon, day = tm.tm_mday;
     std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1))
+        return std::nullopt;
+    // mktime carries a day past the month's end into the next month (30 February becomes
+    // 2 March): such a stamp names no day.
+    if (tm.tm_year != year || tm.tm_mon != month || tm.tm_mday != day)
         return std::nullopt;
     return static_cast<std::int64_t>(t);
 }
@@ -215,30 +220,43 @@ std::string Clean(std::string_view text) {
     return out;
 }
 
+bool IsWholeGbk(std::string_view gbk) {
+    return Utf8ToGbk(GbkToUtf8(gbk)) == gbk &&
+           GbkToUtf8(gbk).find("\xEF\xBF\xBD") == std::string::npos;
+}
+
+bool SameSecret(std::string_view storedUtf8, std::string_view receivedGbk) {
+    return Utf8ToGbk(storedUtf8) == receivedGbk && GbkToUtf8(receivedGbk) == storedUtf8;
+}
+
 namespace {
-bool Whole(std::string_view text, const char* pattern) {
+bool Whole(std::string_view text, const char* pattern, std::size_t longest) {
+    if (text.size() > longest)
+        return false;
     std::regex re(pattern, std::regex::ECMAScript);
     return std::regex_match(text.begin(), text.end(), re);
 }
+// The longest address mail transport carries.
+constexpr std::size_t kLongestEmail = 254;
 }  // namespace
 
 bool IsUserName(std::string_view gbk) {
-    return Whole(gbk, "^[a-zA-Z0-9_-]{1,20}$");
+    return Whole(gbk, "^[a-zA-Z0-9_-]{1,20}$", 20);
 }
 bool IsNickName(std::string_view gbk) {
-    return Whole(gbk, "^[a-zA-Z0-9_]{1,20}$");
+    return Whole(gbk, "^[a-zA-Z0-9_]{1,20}$", 20);
 }
 bool IsLoginPassword(std::string_view gbk) {
-    return Whole(gbk, "^[\\S]{6,12}$");
+    return Whole(gbk, "^[\\S]{6,12}$", 12);
 }
 bool IsWithdrawPassword(std::string_view gbk) {
-    return Whole(gbk, "^[\\S]{4,6}$");
+    return Whole(gbk, "^[\\S]{4,6}$", 6);
 }
 bool IsEmail(std::string_view gbk) {
-    return Whole(gbk, "^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9_-]+(\\.[a-zA-Z0-9_-]+)+$");
+    return Whole(gbk, "^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9_-]+(\\.[a-zA-Z0-9_-]+)+$", kLongestEmail);
 }
 bool IsPhone(std::string_view gbk) {
-    return Whole(gbk, "^[1]([3-9])[0-9]{9}$");
+    return Whole(gbk, "^[1]([3-9])[0-9]{9}$", 11);
 }
 
 std::string Md5Hex(std::string_view bytes) {

@@ -49,7 +49,13 @@ std::optional<std::int64_t> ParseInt(std::string_view text);
 // Removes the characters that would break a reply line ("|", CR, LF).
 std::string Clean(std::string_view text);
 
-// Whole-text patterns of the client, checked on the GBK bytes.
+// True when GBK bytes decode without a loss: every byte is part of a valid character.
+bool IsWholeGbk(std::string_view gbk);
+// A stored secret (UTF-8) against the GBK bytes received: equal bytes, nothing decoded lossily.
+bool SameSecret(std::string_view storedUtf8, std::string_view receivedGbk);
+
+// Whole-text patterns of the client, checked on the GBK bytes. Texts longer than a pattern
+// can match are refused before it is tried.
 bool IsUserName(std::string_view gbk);
 bool IsNickName(std::string_view gbk);
 bool IsLoginPassword(std::string_view gbk);

@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "server/demo_server.h"
 #include "server/wire.h"
+#include "server_requests.h"
 #include "temp_folder.h"
 
 namespace ludora::demo::testing {
@@ -79,10 +80,10 @@ public:
     const std::string& address() const { return m_address; }
 
     // Percent-encodes a value the way the client does: RFC 3986 unreserved bytes stay.
-    static std::string Encode(const std::string& utf8) {
-        std::string gbk = Utf8ToGbk(utf8);
+    static std::string Encode(const std::string& utf8) { return EncodeBytes(Utf8ToGbk(utf8)); }
+    static std::string EncodeBytes(const std::string& bytes) {
         std::string out;
-        for (unsigned char c : gbk) {
+        for (unsigned char c : bytes) {
             if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
                 out.push_back(static_cast<char>(c));
             } else {
