@@ -7,20 +7,6 @@
 namespace ludora::demo::testing {
 namespace {
 
-std::vector<std::string> Registration(const std::string& user, const std::string& password,
-                                      const std::string& nick, const std::string& signature) {
-    std::vector<std::string> p(23);
-    p[0] = user;
-    p[1] = password;
-    p[2] = nick;
-    p[3] = "player.one+bet@mail.example.com";
-    p[4] = "2468";
-    p[6] = "15912345678";
-    p[9] = signature;
-    p[22] = "V1";
-    return p;
-}
-
 TEST(Accounts, RegistrationThenLogin) {
     TestService s;
     ASSERT_TRUE(s.started()) << s.error();
@@ -31,17 +17,15 @@ TEST(Accounts, RegistrationThenLogin) {
     EXPECT_EQ(s.Query("DATA_UPDATE", 2020, "", "", {"bad name", "0"}).fields[0], "0");
     EXPECT_EQ(s.Query("DATA_UPDATE", 2021, "", "", {"DemoPlayer", "0"}).fields[0], "0");
 
-    Reply forged = s.Query("DATA_UPDATE", 2022, "", "",
-                           Registration("player_1", password, "PlayerOne",
-                                        RegistrationSignature("player_1", "other99")));
+    Enrolment forgedEntry("player_1", password, "PlayerOne");
+    forgedEntry.signature = RegistrationSignature("player_1", "other99");
+    Reply forged = s.Query("DATA_UPDATE", 2022, "", "", forgedEntry.Params());
     EXPECT_EQ(forged.fields[0], "0");
-    Reply bad = s.Query(
-        "DATA_UPDATE", 2022, "", "",
-        Registration("player_1", "short", "PlayerOne", RegistrationSignature("player_1", "short")));
+    Reply bad =
+        s.Query("DATA_UPDATE", 2022, "", "", Enrolment("player_1", "short", "PlayerOne").Params());
     EXPECT_EQ(bad.fields[0], "0");
-    Reply made = s.Query("DATA_UPDATE", 2022, "", "",
-                         Registration("player_1", password, "PlayerOne",
-                                      RegistrationSignature("player_1", password)));
+    Reply made =
+        s.Query("DATA_UPDATE", 2022, "", "", Enrolment("player_1", password, "PlayerOne").Params());
     ASSERT_EQ(made.fields[0], "1") << made.text;
     EXPECT_EQ(s.Query("DATA_UPDATE", 2020, "", "", {"player_1", "0"}).fields[0], "0");
     EXPECT_EQ(s.Query("DATA_UPDATE", 2021, "", "", {"PlayerOne", "0"}).fields[0], "0");
@@ -102,12 +86,10 @@ TEST(Accounts, StateSurvivesARestart) {
         ASSERT_TRUE(s.started()) << s.error();
         Reply board = s.Query("DATA_QUERY", 4027, "", "", {"7", "0", "0"});
         auto odd = board.Record(2);
-        char code[16];
-        std::snprintf(code, sizeof code, "%08ld", std::lround(std::stod(odd[5]) * 1000));
-        std::string item = std::string(10 - odd[3].size(), '0') + odd[3];
-        ASSERT_EQ(
-            s.Demo("DATA_TRANS", 3010, {"1", item, code, "1", "00000001", "000042", "0"}).fields[0],
-            "1");
+        ASSERT_EQ(s.Demo("DATA_TRANS", 3010,
+                         {"1", Pad(odd[3]), OddsCode(odd[5]), "1", "00000001", "000042", "0"})
+                      .fields[0],
+                  "1");
         balance = s.Demo("DATA_QUERY", 4012, {"V", "M"}).fields[4];
         betLine = s.Demo("DATA_QUERY", 4054, {}).lines.at(1);
         matchCount = s.Query("DATA_QUERY", 4027, "", "", {"-1", "0", "0"}).fields[1];

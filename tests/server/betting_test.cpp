@@ -10,18 +10,22 @@
 namespace ludora::demo::testing {
 namespace {
 
-std::string Pad(const std::string& id) {
-    return std::string(10 - std::min<std::size_t>(10, id.size()), '0') + id;
-}
-
-std::string Code(const std::string& net, int shift = 0) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08ld", std::lround(std::stod(net) * 1000) + shift);
-    return text;
-}
-
-long Cents(const std::string& money) {
-    return std::lround(std::stod(money) * 100);
+// What a stake of 1000 thousandths brings back for a settled leg at the given net odds, by
+// the rules of settlement: a win returns the stake and its winnings, half a win half the
+// winnings, a push the stake, half a loss half the stake, a loss nothing.
+std::int64_t RuleFactor(int result, std::int64_t netOdds) {
+    switch (result) {
+        case kWin:
+            return 1000 + netOdds;
+        case kHalfWin:
+            return 1000 + netOdds / 2;
+        case kPush:
+            return 1000;
+        case kHalfLose:
+            return 500;
+        default:
+            return 0;
+    }
 }
 
 class BettingTest : public ::testing::Test {
@@ -61,7 +65,7 @@ protected:
     Reply Single(const Pick& p, const std::string& amount, int oddsShift = 0) {
         return m_service.Demo(
             "DATA_TRANS", 3010,
-            {"1", Pad(p.item), Code(p.odds, oddsShift), "1", "00000001", amount, "0"});
+            {"1", Pad(p.item), OddsCode(p.odds, oddsShift), "1", "00000001", amount, "0"});
     }
     static std::vector<std::string> FindRecord(const Reply& r, std::size_t field,
                                                const std::string& value) {
@@ -79,15 +83,11 @@ protected:
 TEST_F(BettingTest, SingleBetDebitsTheBalanceAndSettlesIntoRecordsAndMovements) {
     // A new account, so that no bet of the seed settles in between.
     const std::string user = "fresh_bettor", password = "fresh123";
-    std::vector<std::string> p(23);
-    p[0] = user;
-    p[1] = password;
-    p[2] = "FreshBettor";
-    p[3] = "fresh@mail.example.com";
-    p[4] = "1111";
-    p[6] = "13512345678";
-    p[9] = RegistrationSignature(user, password);
-    ASSERT_EQ(m_service.Query("DATA_UPDATE", 2022, "", "", p).fields[0], "1");
+    ASSERT_EQ(
+        m_service
+            .Query("DATA_UPDATE", 2022, "", "", Enrolment(user, password, "FreshBettor").Params())
+            .fields[0],
+        "1");
     auto query = [&](int subject, std::vector<std::string> params) {
         return m_service.Query(subject == 3010 ? "DATA_TRANS" : "DATA_QUERY", subject, user,
                                password, params);
@@ -96,7 +96,8 @@ TEST_F(BettingTest, SingleBetDebitsTheBalanceAndSettlesIntoRecordsAndMovements) 
     long before = balance();
     EXPECT_EQ(before, 100000);
     Pick pick = FirstHandicap();
-    Reply bet = query(3010, {"1", Pad(pick.item), Code(pick.odds), "1", "00000001", "000100", "0"});
+    Reply bet =
+        query(3010, {"1", Pad(pick.item), OddsCode(pick.odds), "1", "00000001", "000100", "0"});
     ASSERT_EQ(bet.fields[0], "1") << bet.text;
     EXPECT_EQ(balance(), before - 10000);
 
@@ -126,10 +127,10 @@ TEST_F(BettingTest, SingleBetDebitsTheBalanceAndSettlesIntoRecordsAndMovements) 
     // The result agrees with the score and the handicap line the bet was on.
     auto score = SplitFields(done[19], ':');
     if (score.size() == 2) {
-        int expected =
+        int result =
             LegOutcome(1, 0, std::stoll(record[14]), std::stoi(score[0]), std::stoi(score[1]));
         EXPECT_EQ(payout,
-                  10000 * PayoutFactor(expected, std::lround(std::stod(pick.odds) * 1000)) / 1000);
+                  10000 * RuleFactor(result, std::lround(std::stod(pick.odds) * 1000)) / 1000);
     } else {
         EXPECT_EQ(payout, 10000);  // a void match returns the stake
     }
@@ -189,10 +190,10 @@ TEST_F(BettingTest, ParlayDebitsEveryTypeAndListsItsLegs) {
     ASSERT_EQ(legs.size(), 2u);
     long before = Balance();
     // 二串三: three bets of 10 each, and 二串一 once more with 5.
-    Reply r = m_service.Demo(
-        "DATA_TRANS", 3010,
-        {"2", Pad(legs[0].first) + Pad(legs[1].first), Code(legs[0].second) + Code(legs[1].second),
-         "2", "0000000300000002", "000010000005", "0"});
+    Reply r = m_service.Demo("DATA_TRANS", 3010,
+                             {"2", Pad(legs[0].first) + Pad(legs[1].first),
+                              OddsCode(legs[0].second) + OddsCode(legs[1].second), "2",
+                              "0000000300000002", "000010000005", "0"});
     ASSERT_EQ(r.fields[0], "1") << r.text;
     EXPECT_EQ(Balance(), before - 3500);
     Reply list = m_service.Demo("DATA_QUERY", 4029, {});
@@ -214,14 +215,14 @@ TEST_F(BettingTest, ParlayDebitsEveryTypeAndListsItsLegs) {
     // The same match twice is no parlay.
     Reply twice = m_service.Demo(
         "DATA_TRANS", 3010,
-        {"2", Pad(legs[0].first) + Pad(legs[0].first), Code(legs[0].second) + Code(legs[0].second),
-         "1", "00000002", "000010", "0"});
+        {"2", Pad(legs[0].first) + Pad(legs[0].first),
+         OddsCode(legs[0].second) + OddsCode(legs[0].second), "1", "00000002", "000010", "0"});
     EXPECT_EQ(twice.fields[0], "0");
     // An unknown type for two legs.
     Reply type = m_service.Demo(
         "DATA_TRANS", 3010,
-        {"2", Pad(legs[0].first) + Pad(legs[1].first), Code(legs[0].second) + Code(legs[1].second),
-         "1", "00000004", "000010", "0"});
+        {"2", Pad(legs[0].first) + Pad(legs[1].first),
+         OddsCode(legs[0].second) + OddsCode(legs[1].second), "1", "00000004", "000010", "0"});
     EXPECT_EQ(type.fields[0], "0");
 }
 
@@ -231,8 +232,8 @@ TEST_F(BettingTest, OutrightBetIsListedAsAPairOfLines) {
     Reply items = m_service.Query("DATA_QUERY", 5002, "", "", {"1", Pad(market), "0", "0"});
     auto item = items.Record(3);
     long before = Balance();
-    Reply bet = m_service.Demo("DATA_TRANS", 3050,
-                               {"1", Pad(item[2]), Code(item[4]), "1", "00000001", "000020", "0"});
+    Reply bet = m_service.Demo(
+        "DATA_TRANS", 3050, {"1", Pad(item[2]), OddsCode(item[4]), "1", "00000001", "000020", "0"});
     ASSERT_EQ(bet.fields[0], "1") << bet.text;
     EXPECT_EQ(Balance(), before - 2000);
     Reply list = m_service.Demo("DATA_QUERY", 4050, {});
@@ -255,9 +256,8 @@ TEST_F(BettingTest, BankersMarketTakesBetsWithinItsStakeAndWithdrawsTheRest) {
     auto over = outcomes.Record(1);
     long suggested = std::lround(std::stod(over[2]) * 1000);
     auto send = [&](long code, const std::string& stake) {
-        char codes[16];
-        std::snprintf(codes, sizeof codes, "%07ld", code);
-        return m_service.Demo("DATA_TRANS", 3008, {openId, "1", stake, Pad(over[0]), codes});
+        return m_service.Demo("DATA_TRANS", 3008,
+                              {openId, "1", stake, Pad(over[0]), Digits(code, 7)});
     };
     EXPECT_EQ(send(suggested * 13 / 10, "1000").fields[0], "0");  // 30 % above the suggestion
     EXPECT_EQ(send(suggested, "1").fields[0], "0");               // stake below net odds x 10
@@ -315,8 +315,7 @@ TEST_F(BettingTest, AMarketAllowsThreeOpenMarketsPerUserMatchAndKind) {
     std::string openId = open.Record(1)[0];
     Reply outcomes = m_service.Query("DATA_QUERY", 4032, "", "", {openId});
     auto odd = outcomes.Record(1);
-    char code[16];
-    std::snprintf(code, sizeof code, "%07ld", std::lround(std::stod(odd[2]) * 1000));
+    std::string code = OddsCode(odd[2], 0, 7);
     int accepted = 0;
     for (int i = 0; i < 4; ++i) {
         Reply r = m_service.Query("DATA_TRANS", 3008, "tiger_li", "tiger123",
@@ -326,21 +325,25 @@ TEST_F(BettingTest, AMarketAllowsThreeOpenMarketsPerUserMatchAndKind) {
             EXPECT_EQ(r.text, "0|同一帐户、同一赛事相同盘口最多可开出三个盘");
         }
     }
-    // The seed may already hold markets of this user here; never more than three.
-    EXPECT_LE(accepted, 3);
+    // The seed holds no market of this user on this match and kind: the first three attempts
+    // are taken, the fourth is not, and three markets are open.
+    std::int64_t markets = m_service.server().WithState([&](Store& store, Book&) {
+        return store.Scalar(0,
+                            "SELECT COUNT(*) FROM banker_markets k JOIN accounts a ON a.id = "
+                            "k.account_id WHERE a.name = 'tiger_li' AND k.match_id = ? AND "
+                            "k.kind = 7 AND k.status = 0",
+                            std::stoll(openId) / 10);
+    });
+    EXPECT_EQ(markets, 3);
+    EXPECT_EQ(accepted, 3);
 }
 
 TEST_F(BettingTest, SettlingABankersMarketPaysTheTakerAndReturnsTheRestToTheBanker) {
     auto enrol = [&](const std::string& user, const std::string& nick) {
-        std::vector<std::string> p(23);
-        p[0] = user;
-        p[1] = "pass1234";
-        p[2] = nick;
-        p[3] = user + "@mail.example.com";
-        p[4] = "1111";
-        p[6] = "13612345678";
-        p[9] = RegistrationSignature(user, "pass1234");
-        EXPECT_EQ(m_service.Query("DATA_UPDATE", 2022, "", "", p).fields[0], "1");
+        EXPECT_EQ(
+            m_service.Query("DATA_UPDATE", 2022, "", "", Enrolment(user, "pass1234", nick).Params())
+                .fields[0],
+            "1");
     };
     enrol("new_banker", "NewBanker");
     enrol("new_taker", "NewTaker");
@@ -356,8 +359,7 @@ TEST_F(BettingTest, SettlingABankersMarketPaysTheTakerAndReturnsTheRestToTheBank
     Reply outcomes = m_service.Query("DATA_QUERY", 4032, "", "", {openId});
     auto win = outcomes.Record(1);  // home win
     ASSERT_EQ(win[1], "1");
-    char code[16];
-    std::snprintf(code, sizeof code, "%07ld", std::lround(std::stod(win[2]) * 1000));
+    std::string code = OddsCode(win[2], 0, 7);
     ASSERT_EQ(
         as("new_banker", "DATA_TRANS", 3008, {openId, "1", "500", Pad(win[0]), code}).fields[0],
         "1");
@@ -394,15 +396,11 @@ TEST_F(BettingTest, SettlingABankersMarketPaysTheTakerAndReturnsTheRestToTheBank
 }
 
 TEST_F(BettingTest, ParlaySettlesWhenItsLastLegDoesAndPaysEveryCombination) {
-    std::vector<std::string> p(23);
-    p[0] = "parlay_fan";
-    p[1] = "pass1234";
-    p[2] = "ParlayFan";
-    p[3] = "fan@mail.example.com";
-    p[4] = "1111";
-    p[6] = "13712345678";
-    p[9] = RegistrationSignature("parlay_fan", "pass1234");
-    ASSERT_EQ(m_service.Query("DATA_UPDATE", 2022, "", "", p).fields[0], "1");
+    ASSERT_EQ(m_service
+                  .Query("DATA_UPDATE", 2022, "", "",
+                         Enrolment("parlay_fan", "pass1234", "ParlayFan").Params())
+                  .fields[0],
+              "1");
     auto as = [&](const char* group, int subject, std::vector<std::string> params) {
         return m_service.Query(group, subject, "parlay_fan", "pass1234", params);
     };
@@ -412,11 +410,11 @@ TEST_F(BettingTest, ParlaySettlesWhenItsLastLegDoesAndPaysEveryCombination) {
     auto a = board.Record(2), b = board.Record(9);
     ASSERT_EQ(a[4], "1");
     ASSERT_EQ(b[4], "1");
-    ASSERT_EQ(
-        as("DATA_TRANS", 3010,
-           {"2", Pad(a[3]) + Pad(b[3]), Code(a[5]) + Code(b[5]), "1", "00000003", "000010", "0"})
-            .fields[0],
-        "1");
+    ASSERT_EQ(as("DATA_TRANS", 3010,
+                 {"2", Pad(a[3]) + Pad(b[3]), OddsCode(a[5]) + OddsCode(b[5]), "1", "00000003",
+                  "000010", "0"})
+                  .fields[0],
+              "1");
     long oa = std::lround(std::stod(a[5]) * 1000), ob = std::lround(std::stod(b[5]) * 1000);
     std::int64_t now = FixedNow();
     auto settle = [&](const std::string& match, int home, int away) {
@@ -467,8 +465,21 @@ TEST(SettlementRules, LinesQuarterLinesAndSelections) {
         EXPECT_EQ(LegOutcome(c.sport, c.kind, c.selection, c.home, c.away), c.result)
             << "kind " << c.kind << " selection " << c.selection << " " << c.home << ":" << c.away;
     }
-    EXPECT_EQ(PayoutFactor(kHalfWin, 900), 1450);
-    EXPECT_EQ(PayoutFactor(kHalfLose, 900), 500);
+    // What a leg brings back per 1000 staked, from the rules rather than the code under test.
+    struct Payout {
+        int result;
+        std::int64_t odds, factor;
+    };
+    const Payout payouts[] = {
+        {kWin, 900, 1900},      {kWin, 1025, 2025},     {kLose, 900, 0},
+        {kLose, 1025, 0},       {kPush, 900, 1000},     {kPush, 1025, 1000},
+        {kHalfWin, 900, 1450},  {kHalfWin, 1000, 1500}, {kHalfLose, 900, 500},
+        {kHalfLose, 1025, 500},
+    };
+    for (const Payout& p : payouts) {
+        EXPECT_EQ(PayoutFactor(p.result, p.odds), p.factor) << p.result << " at " << p.odds;
+        EXPECT_EQ(RuleFactor(p.result, p.odds), p.factor) << p.result << " at " << p.odds;
+    }
     EXPECT_EQ(ParlayBets(3, 7), 7);
     EXPECT_EQ(ParlayBets(6, 4), 20);
     EXPECT_EQ(ParlayBets(3, 5), 0);

@@ -185,15 +185,6 @@ TEST_F(CatalogueTest, EveryRequestOfTheCatalogueIsAnswered) {
     ASSERT_TRUE(List(messages, 4));
     EXPECT_EQ(messages.lines.size(), 4u);  // three private messages
 
-    auto code = [](const std::string& net) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%08ld", std::lround(std::stod(net) * 1000));
-        return std::string(text);
-    };
-    auto pad = [](std::string id) {
-        return std::string(10 - std::min<std::size_t>(10, id.size()), '0') + id;
-    };
-
     struct Case {
         int subject;
         std::function<::testing::AssertionResult()> check;
@@ -206,7 +197,7 @@ TEST_F(CatalogueTest, EveryRequestOfTheCatalogueIsAnswered) {
     }
     ASSERT_FALSE(peerOffer.empty());
     std::string scoreItem;
-    Reply scoreOdds = s.Query("DATA_QUERY", 4028, "", "", {"1", pad(scoreMatch), "0", "0"});
+    Reply scoreOdds = s.Query("DATA_QUERY", 4028, "", "", {"1", Pad(scoreMatch), "0", "0"});
     ASSERT_TRUE(List(scoreOdds, 6));
     EXPECT_EQ(scoreOdds.lines.size(), 27u);
     EXPECT_EQ(scoreOdds.Record(1)[0], scoreMatch);
@@ -231,8 +222,8 @@ TEST_F(CatalogueTest, EveryRequestOfTheCatalogueIsAnswered) {
         {4012, [&] { return OneLine(get(UserInfoRequest(demo, u"0", u"00-11-22-33-44-55")), 6); }},
         {4027, [&] { return List(get(MarketListRequest(guest, 0)), 9); }},
         {5001, [&] { return List(get(OutrightBoardRequest(guest)), 9); }},
-        {5002, [&] { return List(get(OutrightOddsRequest(guest, u(pad(market)))), 9); }},
-        {4028, [&] { return List(get(CorrectScoreOddsRequest(guest, u(pad(scoreMatch)))), 6); }},
+        {5002, [&] { return List(get(OutrightOddsRequest(guest, u(Pad(market)))), 9); }},
+        {4028, [&] { return List(get(CorrectScoreOddsRequest(guest, u(Pad(scoreMatch)))), 6); }},
         {4017, [&] { return List(get(PeerBoardInitialRequest(guest)), 6); }},
         {4016, [&] { return List(get(OpenMarketMatchesRequest(demo, 3)), 7); }},
         {4032, [&] { return List(get(OpenMarketOutcomesRequest(demo, u(openId))), 3); }},
@@ -297,13 +288,14 @@ TEST_F(CatalogueTest, EveryRequestOfTheCatalogueIsAnswered) {
          [&] { return OneLine(get(DeleteMessageRequest(demo, u(messages.Record(1)[0]))), 2); }},
         {3010,
          [&] {
-             return OneLine(get(SingleBetRequest(demo, u(pad(item)), u(code(odds)), u"000100")), 2);
+             return OneLine(get(SingleBetRequest(demo, u(Pad(item)), u(OddsCode(odds)), u"000100")),
+                            2);
          }},
         {3050,
          [&] {
-             Reply items = s.Query("DATA_QUERY", 5002, "", "", {"1", pad(market), "0", "0"});
-             return OneLine(get(OutrightBetRequest(demo, u(pad(items.Record(1)[2])),
-                                                   u(code(items.Record(1)[4])), u"000050")),
+             Reply items = s.Query("DATA_QUERY", 5002, "", "", {"1", Pad(market), "0", "0"});
+             return OneLine(get(OutrightBetRequest(demo, u(Pad(items.Record(1)[2])),
+                                                   u(OddsCode(items.Record(1)[4])), u"000050")),
                             2);
          }},
         {3009, [&] { return OneLine(get(TakeOfferRequest(demo, u(peerOffer), 10)), 2); }},
@@ -311,8 +303,8 @@ TEST_F(CatalogueTest, EveryRequestOfTheCatalogueIsAnswered) {
          [&] {
              std::string ids, codes;
              for (std::size_t i = 1; i < outcomes.lines.size(); ++i) {
-                 ids += pad(outcomes.Record(i)[0]);
-                 codes += code(outcomes.Record(i)[2]).substr(1);
+                 ids += Pad(outcomes.Record(i)[0]);
+                 codes += OddsCode(outcomes.Record(i)[2]).substr(1);
              }
              return OneLine(
                  get(OpenMarketRequest(demo, u(openId), static_cast<int>(outcomes.lines.size() - 1),

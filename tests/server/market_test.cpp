@@ -52,11 +52,8 @@ TEST(LivingMarket, OddsDriftAndLinesMoveWithNewItemIds) {
                   std::stol(a[6]) * 10);
     }
     // A bet sent for the old line is refused.
-    char code[16];
-    std::snprintf(code, sizeof code, "%08ld", std::lround(std::stod(goneOdds) * 1000));
     Reply stale = s.Demo("DATA_TRANS", 3010,
-                         {"1", std::string(10 - goneItem.size(), '0') + goneItem, code, "1",
-                          "00000001", "000100", "0"});
+                         {"1", Pad(goneItem), OddsCode(goneOdds), "1", "00000001", "000100", "0"});
     EXPECT_EQ(stale.fields[0], "0");
     EXPECT_NE(stale.text.find("盘口已变化"), std::string::npos) << stale.text;
 }

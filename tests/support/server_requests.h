@@ -19,12 +19,17 @@ inline std::string Pad(const std::string& id) {
     return std::string(10 - std::min<std::size_t>(10, id.size()), '0') + id;
 }
 
+// A number in `width` digits, zeros in front.
+inline std::string Digits(long value, int width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*ld", width, value);
+    return text;
+}
+
 // Net odds as the reply shows them ("0.950") to the odds code of a bet: thousandths in
 // `width` digits, moved by `shift` thousandths.
 inline std::string OddsCode(const std::string& net, int shift = 0, int width = 8) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*ld", width, std::lround(std::stod(net) * 1000) + shift);
-    return text;
+    return Digits(std::lround(std::stod(net) * 1000) + shift, width);
 }
 
 // A money text ("12.34") in cents.
