@@ -1,10 +1,12 @@
 // The demo service's heaviest replies, built in process from a seeded world: the parlay
 // board's market list (every kind of every match), a board of one kind, and the ten-line
-// record list, plus the whole HTTPS round trip of the parlay list.
+// record list, plus whole HTTPS round trips: the parlay list, and the smallest reply over a fresh
+// and over a kept connection.
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
 
+#include <memory>
 #include <string>
 
 #include "server/betting_service.h"
@@ -65,28 +67,40 @@ void BM_UnsettledParlays(benchmark::State& state) {
 }
 BENCHMARK(BM_UnsettledParlays)->Unit(benchmark::kMillisecond);
 
-void BM_HttpsParlayMarketList(benchmark::State& state) {
+ServerOptions BenchOptions(const char* address) {
     ServerOptions options;
-    options.address = "127.0.99.1";
+    options.address = address;
     options.httpsPort = 0;
     options.httpPort = 0;
     options.dataDir = "/tmp/ludora-demo-bench";
     options.database = ":memory:";
     options.fixedTime = *ParseStamp("20261212120000");
     options.seed = 7;
-    DemoServer server(options);
+    return options;
+}
+
+// A client of the service as the program is one: the service's CA, certificate checked.
+std::unique_ptr<httplib::SSLClient> ClientOf(DemoServer& server, const char* address,
+                                             bool keepAlive) {
+    auto client = std::make_unique<httplib::SSLClient>(address, server.HttpsPort());
+    client->set_ca_cert_path(server.Certificates().caPath.c_str());
+    client->enable_server_certificate_verification(true);
+    client->set_url_encode(false);
+    client->set_keep_alive(keepAlive);
+    return client;
+}
+
+void BM_HttpsParlayMarketList(benchmark::State& state) {
+    const char* address = "127.0.99.1";
+    DemoServer server(BenchOptions(address));
     std::string error;
     if (!server.Start(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    httplib::SSLClient client(options.address, server.HttpsPort());
-    client.set_ca_cert_path(server.Certificates().caPath.c_str());
-    client.enable_server_certificate_verification(true);
-    client.set_url_encode(false);
-    client.set_keep_alive(true);
+    auto client = ClientOf(server, address, true);
     for (auto _ : state) {
-        auto result = client.Get(
+        auto result = client->Get(
             "/betengine/ZOReroro220.dll?DATA_QUERY&txtLanguage=1&txtSubjectID=4027&txtUserName=&"
             "txtPwd=&txtPara=-1|0|0");
         if (!result || result->status != 200) {
@@ -97,6 +111,34 @@ void BM_HttpsParlayMarketList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HttpsParlayMarketList)->Unit(benchmark::kMillisecond);
+
+// Sequential round trips of the smallest reply (the server time, 1002): each over a fresh
+// connection (TCP and TLS handshakes included), or all over one kept connection.
+void BM_HttpsSmallReply(benchmark::State& state, bool reuse) {
+    const char* address = reuse ? "127.0.99.3" : "127.0.99.2";
+    DemoServer server(BenchOptions(address));
+    std::string error;
+    if (!server.Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto client = ClientOf(server, address, reuse);
+    for (auto _ : state) {
+        auto result =
+            client->Get("/betengine/ZOReroro220.dll?DATA_ACQUIRE&txtLanguage=1&txtSubjectID=1002");
+        if (!result || result->status != 200) {
+            state.SkipWithError("request failed");
+            return;
+        }
+        benchmark::DoNotOptimize(result->body);
+    }
+}
+BENCHMARK_CAPTURE(BM_HttpsSmallReply, fresh_connection, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_HttpsSmallReply, reused_connection, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

@@ -147,6 +147,8 @@ bool DemoServer::Start(std::string& error) {
             return new WorkerPool(*m_watch, WorkerPool::DefaultMaxThreads());
         };
         server->set_tcp_nodelay(true);
+        // A client keeps its connection for a while rather than for five requests.
+        server->set_keep_alive_max_count(100);
         server->set_payload_max_length(m_options.maxBodyBytes);
         // A request without a body is whole once its head is in; one with a body is whole
         // when its handler starts. Bodies must declare their length, so that the limit is
