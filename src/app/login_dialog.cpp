@@ -4,6 +4,9 @@
 
 #include "access/proxy_dialog.h"
 #include "access/request.h"
+#include "account/change_info_dlg.h"
+#include "account/register_dlg.h"
+#include "account/reset_password_dlg.h"
 #include "app/browser_emulation.h"
 #include "app/platform.h"
 #include "base/text.h"
@@ -130,9 +133,23 @@ void CLoginDlg::SetProxy() {
     RunDialog(proxy, GetHWND(), u"设置代理");
 }
 
+namespace {
+
+// A child dialog of the login dialog, run modally and gone afterwards.
+template <class Dialog>
+void RunChild(CLoginDlg& owner, std::u16string_view title) {
+    Dialog dialog;
+    RunDialog(dialog, owner.GetHWND(), title);
+}
+
+}  // namespace
+
 void CLoginDlg::Notify(TNotifyUI& msg) {
-    // "btnRegister", "btnResetPassword" and "btnChangeIno" join the map with their dialogs.
     static const ClickMap<CLoginDlg> kClicks{
+        {u"btnRegister", [](CLoginDlg& dlg) { RunChild<CRegisterDlg>(dlg, u"新用户注册"); }},
+        {u"btnResetPassword",
+         [](CLoginDlg& dlg) { RunChild<CResetPasswordDlg>(dlg, u"重置密码"); }},
+        {u"btnChangeIno", [](CLoginDlg& dlg) { RunChild<CChangeInfoDlg>(dlg, u"修改资料"); }},
         {u"btnLogin", &CLoginDlg::Login},
         {u"btnSetProxy", &CLoginDlg::SetProxy},
         {u"btnFreeAccount", &CLoginDlg::EnterAsGuest},

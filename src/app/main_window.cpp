@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "account/register_dlg.h"
+#include "account/web_browser_dlg.h"
 #include "app/platform.h"
 #include "matchinfo/match_result_dlg.h"
 #include "messages/chat_dlg.h"
@@ -25,8 +27,7 @@ constexpr std::u16string_view kMemberButtons[] = {u"btnPrivateMessage", u"btnCus
 // Buttons that open dialogs of their own; never passed on to a board. Their dialogs
 // (messages, chat, records, results, registration, help pages, the app code) are added to the
 // click map as they become part of the program.
-constexpr std::u16string_view kDialogButtons[] = {
-    u"btnBetRecords", u"btnMoneyRecords", u"btnRegister", u"btnRules", u"btnPrivacy", u"imgApp"};
+constexpr std::u16string_view kDialogButtons[] = {u"btnBetRecords", u"btnMoneyRecords"};
 
 }  // namespace
 
@@ -130,6 +131,20 @@ void LudoraDlg::OnClick(TNotifyUI& msg) {
                  CIM0Dlg dlg;
                  RunDialog(dlg, w.GetHWND(), u"在线客服");
              }
+         }},
+        {u"btnRegister",
+         [](LudoraDlg& w) {
+             CRegisterDlg dlg;
+             RunDialog(dlg, w.GetHWND(), u"新用户注册");
+         }},
+        {u"btnRules", [](LudoraDlg& w) { ShowLocalPage(w.GetHWND(), u"Q2.html"); }},
+        {u"btnPrivacy", [](LudoraDlg& w) { ShowLocalPage(w.GetHWND(), u"Q3.html"); }},
+        {u"imgApp",
+         [](LudoraDlg& w) {
+             CAppBarCodeDlg dlg;
+             dlg.m_caption = u"原生手机APP二维码";
+             dlg.m_address = LocalPageAddress(u"Skin", u"bc.html");
+             RunDialog(dlg, w.GetHWND(), u"原生手机APP二维码");
          }},
         {u"btnUserInfo", &LudoraDlg::ToggleUserInfo},
         {{u"btnEventsFilter", u"btnEventsFilter2"}, &LudoraDlg::ShowEventFilter},

@@ -1,0 +1,105 @@
+#include "account/web_browser_dlg.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "access/request.h"
+#include "account/account_checks.h"
+#include "base/text.h"
+#include "ui/message_box.h"
+#include "ui/native_controls.h"
+#include "ui/paint_manager.h"
+
+namespace ludora {
+
+namespace {
+
+// Appends the caption to the title label's own text and opens the address.
+void ShowPage(CPaintManagerUI& pm, std::u16string_view caption, std::u16string_view address) {
+    if (CControlUI* title = pm.FindControl(u"lblTitle")) {
+        title->SetText(title->GetText() + std::u16string(caption));
+    }
+    if (auto* browser = dynamic_cast<CWebBrowserUI*>(pm.FindControl(u"ie"))) {
+        browser->Navigate2(address);
+    }
+}
+
+}  // namespace
+
+std::u16string LocalPageAddress(std::u16string_view folder, std::u16string_view page) {
+    std::error_code error;
+    const std::u16string dir = Utf8ToUtf16(std::filesystem::current_path(error).string());
+    return u"file:///" + dir + u"\\" + std::u16string(folder) + u"\\" + std::u16string(page);
+}
+
+void ShowLocalPage(HWND owner, std::u16string_view page) {
+    CWebBrowserDlg dlg;
+    dlg.m_caption = u"详细信息";
+    dlg.m_address = LocalPageAddress(u"www", page);
+    RunDialog(dlg, owner, u"详细信息");
+}
+
+void CWebBrowserDlg::Notify(TNotifyUI& msg) {
+    if (msg.sType == u"windowinit") {
+        WindowImplBase::Notify(msg);
+        ShowPage(m_PaintManager, m_caption, m_address);
+        return;
+    }
+    WindowImplBase::Notify(msg);
+}
+
+void CAppBarCodeDlg::Notify(TNotifyUI& msg) {
+    if (msg.sType != u"windowinit") {
+        WindowImplBase::Notify(msg);
+        return;
+    }
+    WindowImplBase::Notify(msg);
+    m_iphoneImage = u"bciphone.png";
+    m_androidImage = u"bcandroid.png";
+    if (FetchAndroidImage()) {
+        ShowPage(m_PaintManager, m_caption, m_address);
+        return;
+    }
+    MessageBox(GetHWND(), u"下载图片失败, 请稍后再试.", kPromptCaption, MB_OK);
+    Close(7);
+}
+
+bool CAppBarCodeDlg::FetchAndroidImage() {
+    const Reply reply = RunUnderWait(GetHWND(), ServerRequest(std::u16string(kAppQrImagePath)));
+    if (reply.Failed()) {
+        ShowNetworkFailure(GetHWND(), reply);
+        return false;
+    }
+    if (!reply.Completed()) {
+        return false;
+    }
+    const HttpTask& task = reply.Task();
+    if (task.Data() == nullptr) {
+        MessageBox(GetHWND(), u"内存不足", kPromptCaption, MB_ICONWARNING);
+        return false;
+    }
+    // Written beside and then moved over the old image, so a failed write never leaves a
+    // half image where the page looks for it.
+    const std::filesystem::path folder(Utf16ToUtf8(CPaintManagerUI::GetResourcePath()));
+    const std::filesystem::path target = folder / Utf16ToUtf8(m_androidImage);
+    std::filesystem::path partial = target;
+    partial += ".part";
+    bool written = false;
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(task.Data(), static_cast<std::streamsize>(task.Received()));
+        written = static_cast<bool>(out.flush());
+    }
+    std::error_code error;
+    if (written) {
+        std::filesystem::rename(partial, target, error);
+    }
+    if (!written || error) {
+        std::filesystem::remove(partial, error);
+        MessageBox(GetHWND(), u"保存文件失败", kPromptCaption, MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ludora

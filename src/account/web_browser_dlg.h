@@ -1,0 +1,47 @@
+// The embedded browser dialogs: a page the opener names (rules, privacy, the user agreement),
+// and the mobile app's QR codes with the Android image fetched fresh from the server.
+#pragma once
+
+#include <string>
+
+#include "ui/window.h"
+
+namespace ludora {
+
+// "file:///<current directory>\<folder>\<page>", as the local pages are addressed.
+std::u16string LocalPageAddress(std::u16string_view folder, std::u16string_view page);
+
+// Runs the browser dialog over `owner` with "详细信息" as title and caption on a local page of
+// the "www" folder.
+void ShowLocalPage(HWND owner, std::u16string_view page);
+
+class CWebBrowserDlg : public WindowImplBase {
+public:
+    std::u16string GetSkinFile() override { return u"UIWebBrowser.xml"; }
+    LPCTSTR GetWindowClassName() const override { return u"CWebBrowserDlg"; }
+    void Notify(TNotifyUI& msg) override;
+
+    // Set by the opener before the window shows.
+    std::u16string m_address;
+    std::u16string m_caption;
+};
+
+// The path of the Android QR image on the server.
+inline constexpr std::u16string_view kAppQrImagePath = u"/img/bcandroid.png";
+
+class CAppBarCodeDlg : public WindowImplBase {
+public:
+    std::u16string GetSkinFile() override { return u"UIWebBrowser.xml"; }
+    LPCTSTR GetWindowClassName() const override { return u"CAppBarCodeDlg"; }
+    void Notify(TNotifyUI& msg) override;
+
+    std::u16string m_address;
+    std::u16string m_caption;
+    std::u16string m_iphoneImage;
+    std::u16string m_androidImage;
+
+private:
+    bool FetchAndroidImage();
+};
+
+}  // namespace ludora
