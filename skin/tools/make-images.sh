@@ -20,7 +20,7 @@ convert -size 30x30 xc:none -fill "$orange" -stroke "$orange" -strokewidth 1 \
     -draw "roundrectangle 6.5,6.5 23.5,23.5 3,3" -fill none -stroke white -strokewidth 2.5 \
     -draw "polyline 10.5,15.5 13.5,18.5 19.5,11.5" -strip check_box_ac.png
 # The iPhone panel of the app page (200 x 200); the Android QR image comes from the server.
-convert -size 200x200 xc:'#F4F7FB' -stroke '#D3DBE5' -fill none -draw 'rectangle 0,0 199,199' \
+convert -size 200x200 xc:'#F4F7FB' -stroke '#D3DBE5' -fill none -draw 'rectangle 0,0 199,199' +stroke \
     -font /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc -fill "$navy" -pointsize 16 \
     -gravity center -annotate +0-14 'iPhone 版' -fill '#6B7785' -pointsize 12 \
     -annotate +0+14 '请在 App Store 搜索 LUDORA' -strip bciphone.png
