@@ -42,7 +42,8 @@ LudoraDlg::LudoraDlg(UserContext& context) : m_context(context) {
 }
 
 LudoraDlg::~LudoraDlg() {
-    // The beat thread posts to this window; it must be gone before the window is.
+    // No more beats; one still under way finishes on its own, and its post to this closed
+    // window is dropped.
     if (m_heartbeat) {
         m_heartbeat->Stop();
     }
