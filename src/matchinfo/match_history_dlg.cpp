@@ -16,14 +16,14 @@ namespace {
 
 enum class Source { kRecentSix, kRecentThree, kMeetings };
 
-struct ListSpec {
+struct ListShape {
     const char16_t* name;
     Source source;
     bool homeTeam;  // the row's team is the home team of the match
     std::size_t neededFields;
 };
 
-constexpr ListSpec kLists[] = {
+constexpr ListShape kLists[] = {
     {u"listRecent61", Source::kRecentSix, true, 9},
     {u"listRecent62", Source::kRecentSix, false, 9},
     {u"listRecent31", Source::kRecentThree, true, 8},
@@ -60,12 +60,12 @@ void FillHandicapColumns(RowTexts& row, const ReplyFields& r, const HandicapFiel
     row.push_back(ResultWord(code, home));
 }
 
-RowTexts MakeRow(const ReplyFields& r, const ListSpec& spec, const MatchTeams& match) {
+RowTexts MakeRow(const ReplyFields& r, const ListShape& shape, const MatchTeams& match) {
     const bool basketball = match.sportCode == u"9";
-    const std::u16string& team = spec.homeTeam ? match.homeName : match.awayName;
+    const std::u16string& team = shape.homeTeam ? match.homeName : match.awayName;
     RowTexts row{DateTimeText(r[0], false)};
     bool home = true;
-    switch (spec.source) {
+    switch (shape.source) {
         case Source::kRecentSix:
             home = r[1] == u"1";
             if (home) {
@@ -78,7 +78,7 @@ RowTexts MakeRow(const ReplyFields& r, const ListSpec& spec, const MatchTeams& m
             FillHandicapColumns(row, r, {5, 6, 7, 8}, basketball, true, home);
             break;
         case Source::kRecentThree:
-            home = spec.homeTeam;
+            home = shape.homeTeam;
             if (home) {
                 row.push_back(match.homeName + u" vs " + r.Text(2));
                 row.push_back(r.Text(1) + u" : " + r.Text(3));
@@ -147,23 +147,23 @@ void CMatchHistoryDlg::QueryIfEmpty(ListId id) {
 }
 
 void CMatchHistoryDlg::Query(ListId id) {
-    const ListSpec& spec = kLists[id];
+    const ListShape& shape = kLists[id];
     const UserContext& context = UserContext::Get();
     const Credentials user{context.m_userName, context.m_password};
     std::u16string path;
-    switch (spec.source) {
+    switch (shape.source) {
         case Source::kRecentSix:
-            path = RecentSixRequest(user, m_match.matchId, spec.homeTeam);
+            path = RecentSixRequest(user, m_match.matchId, shape.homeTeam);
             break;
         case Source::kRecentThree:
-            path = RecentThreeRequest(user, m_match.matchId, spec.homeTeam);
+            path = RecentThreeRequest(user, m_match.matchId, shape.homeTeam);
             break;
         case Source::kMeetings:
             path = MatchHistoryRequest(user, m_match.matchId);
             break;
     }
-    QueryList(GetHWND(), dynamic_cast<CListUI*>(m_PaintManager.FindControl(spec.name)), path,
-              spec.neededFields, [&](const ReplyFields& r) { return MakeRow(r, spec, m_match); });
+    QueryList(GetHWND(), dynamic_cast<CListUI*>(m_PaintManager.FindControl(shape.name)), path,
+              shape.neededFields, [&](const ReplyFields& r) { return MakeRow(r, shape, m_match); });
 }
 
 }  // namespace ludora
