@@ -24,3 +24,6 @@ convert -size 200x200 xc:'#F4F7FB' -stroke '#D3DBE5' -fill none -draw 'rectangle
     -font /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc -fill "$navy" -pointsize 16 \
     -gravity center -annotate +0-14 'iPhone 版' -fill '#6B7785' -pointsize 12 \
     -annotate +0+14 '请在 App Store 搜索 LUDORA' -strip bciphone.png
+# Chart pillar (a vertical gradient the histogram stretches) and its shadow.
+convert -size 24x64 gradient:'#F5A623'-"$orange" -strip chart_pillar.png
+convert -size 8x8 xc:'#D3DBE5' -strip chart_shadow.png

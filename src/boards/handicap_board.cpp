@@ -4,6 +4,7 @@
 #include "domain/bet_text.h"
 #include "domain/dates.h"
 #include "matchinfo/match_history_dlg.h"
+#include "matchinfo/odd_history_chart_dlg.h"
 #include "net/protocol.h"
 #include "ui/container.h"
 #include "ui/notify_map.h"
@@ -137,11 +138,11 @@ void CPKRQP::Notify(TNotifyUI& msg) {
     if (OnExpandClick(msg)) {
         return;
     }
-    // "btnTrend" opens the odds chart once that dialog is part of the program.
     static const ClickMap<CPKRQP> kClicks{
         {u"btnBetHome", [](CPKRQP& b, TNotifyUI& m) { b.Bet(m, Side::Home); }},
         {u"btnBetAway", [](CPKRQP& b, TNotifyUI& m) { b.Bet(m, Side::Away); }},
         {u"btnHistory", &CPKRQP::OpenHistory},
+        {u"btnTrend", &CPKRQP::OpenTrend},
     };
     kClicks.Dispatch(*this, msg);
 }
@@ -153,6 +154,19 @@ void CPKRQP::OpenHistory(const TNotifyUI& click) const {
     }
     CMatchHistoryDlg dlg({match->matchId, match->sportCode, match->homeName, match->awayName});
     RunDialog(dlg, m_hOwner, u"历史战绩");
+}
+
+void CPKRQP::OpenTrend(const TNotifyUI& click) const {
+    const std::optional<MatchOdds> match = ClickedMatch(click);
+    if (!match) {
+        return;
+    }
+    COddHistoryChartDlg dlg;
+    dlg.m_matchId = match->matchId;
+    dlg.m_betKind = u"0";
+    dlg.m_homeName = match->homeName;
+    dlg.m_sportCode = match->sportCode;
+    RunDialog(dlg, m_hOwner, u"走势");
 }
 
 void CPKRQP::Bet(const TNotifyUI& click, Side side) const {

@@ -30,6 +30,8 @@ private:
     void Bet(const TNotifyUI& click, Side side) const;
     // The match history of the clicked row's match.
     void OpenHistory(const TNotifyUI& click) const;
+    // The odds history chart of the clicked row's match.
+    void OpenTrend(const TNotifyUI& click) const;
     bool KeepsSport(std::u16string_view sportCode) const;
 };
 

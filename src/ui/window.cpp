@@ -1,4 +1,5 @@
 #include "ui/window.h"
+#include "ui/window_geometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -565,6 +566,28 @@ RECT WindowImplBase::GetWindowRect() const {
         return RECT{};
     }
     return Rr(m_pNative->surface->frameGeometry());
+}
+
+void MoveWindowFrame(WindowImplBase& window, const RECT& frame) {
+    QWidget* s = window.NativeState()->surface;
+    if (s == nullptr) {
+        return;
+    }
+    const QRect outer = s->frameGeometry();
+    const int extraWidth = outer.width() - s->width();
+    const int extraHeight = outer.height() - s->height();
+    s->move(frame.left, frame.top);
+    s->resize(std::max(1, frame.right - frame.left - extraWidth),
+              std::max(1, frame.bottom - frame.top - extraHeight));
+}
+
+POINT ClientOriginOf(const WindowImplBase& window) {
+    QWidget* s = window.NativeState()->surface;
+    if (s == nullptr) {
+        return POINT{};
+    }
+    const QPoint origin = s->mapToGlobal(QPoint(0, 0));
+    return POINT{origin.x(), origin.y()};
 }
 
 void WindowImplBase::UpdateWindow() {

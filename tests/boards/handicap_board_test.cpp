@@ -326,7 +326,14 @@ TEST_F(HandicapListTest, BetButtonsAskAGuestToLogIn) {
     Click(Row(1, u"btnHistory"));
     EXPECT_EQ(driver.Pending(), 0u);
     EXPECT_EQ(title, u"主1 近六场比赛成绩");
+    std::u16string chartTitle;
+    driver.When(u"COddHistoryChartDlg", [&](WindowImplBase& dlg) {
+        chartTitle = dlg.GetPaintManager().FindControl(u"lblTeamName")->GetText();
+        dlg.Close(IDOK);
+    });
     Click(Row(1, u"btnTrend"));
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(chartTitle, u"主1 赔率走势");
     for (const auto& box : m_boxes.Calls()) {
         EXPECT_NE(box.text, u"游客模式无法进行投注,请登陆");
     }

@@ -9,6 +9,8 @@
 #include "support/ui/modal_driver.h"
 #include "support/ui/skin_check.h"
 #include "test_window.h"
+#include "ui/chart_view.h"
+#include "ui/custom_controls.h"
 #include "ui/ui_private.h"
 
 namespace ludora {
@@ -22,9 +24,10 @@ struct LayoutNames {
 };
 const LayoutNames kLookedUp[] = {
     {u"UIGallery.xml",
-     {u"lblUserInfo", u"btnRefresh", u"btnExit", u"lblYourPosition", u"listGallery", u"listRecords",
-      u"treeGallery", u"editAmount", u"comboKind", u"dtFrom", u"chkBetter", u"btnOK", u"btnCancel",
-      u"webHelp", u"rolltext", u"richMemo", u"txtNotice", u"progressLoad", u"tileOdds"}},
+     {u"lblUserInfo", u"btnRefresh",  u"btnExit",      u"lblYourPosition", u"listGallery",
+      u"listRecords", u"treeGallery", u"editAmount",   u"comboKind",       u"dtFrom",
+      u"chkBetter",   u"btnOK",       u"btnCancel",    u"webHelp",         u"rolltext",
+      u"richMemo",    u"txtNotice",   u"progressLoad", u"tileOdds",        u"chartGallery"}},
     {u"UIGalleryRow.xml", {u"lblTime", u"lblHome", u"btnHome", u"lblLine", u"lblAway", u"btnAway"}},
     {u"UIGallerySection.xml", {u"btnExpand", u"lblSection"}},
 };
@@ -34,6 +37,8 @@ protected:
     void SetUp() override {
         m_saved = CPaintManagerUI::GetResourcePath();
         CPaintManagerUI::SetResourcePath(testing::SkinDir());
+        // Layouts may name the program's own controls.
+        RegisterCustomControls();
     }
     void TearDown() override { CPaintManagerUI::SetResourcePath(m_saved); }
     std::u16string m_saved;
@@ -170,6 +175,10 @@ public:
                 u"以确认时为准。<a href='file:///help.html'>查看规则</a></p>",
                 {});
         Find<CRollTextUI>(u"rolltext")->BeginRoll(ROLLTEXT_LEFT, 4, 60);
+        auto* chart = Find<CChartViewUI>(u"chartGallery");
+        chart->Add(u"主胜 {c #0B4F9C}46%{/c}", 46);
+        chart->Add(u"平局 {c #0B4F9C}27%{/c}", 27);
+        chart->Add(u"客胜 {c #0B4F9C}27%{/c}", 27);
     }
 };
 
