@@ -15,7 +15,7 @@ namespace ludora {
 namespace {
 
 // Appends the caption to the title label's own text and opens the address.
-void ShowPage(CPaintManagerUI& pm, std::u16string_view caption, std::u16string_view address) {
+void Navigate(CPaintManagerUI& pm, std::u16string_view caption, std::u16string_view address) {
     if (CControlUI* title = pm.FindControl(u"lblTitle")) {
         title->SetText(title->GetText() + std::u16string(caption));
     }
@@ -32,17 +32,21 @@ std::u16string LocalPageAddress(std::u16string_view folder, std::u16string_view 
     return u"file:///" + dir + u"\\" + std::u16string(folder) + u"\\" + std::u16string(page);
 }
 
-void ShowLocalPage(HWND owner, std::u16string_view page) {
+void ShowPage(HWND owner, std::u16string_view caption, std::u16string_view address) {
     CWebBrowserDlg dlg;
-    dlg.m_caption = u"详细信息";
-    dlg.m_address = LocalPageAddress(u"www", page);
+    dlg.m_caption = caption;
+    dlg.m_address = address;
     RunDialog(dlg, owner, u"详细信息");
+}
+
+void ShowLocalPage(HWND owner, std::u16string_view page) {
+    ShowPage(owner, u"详细信息", LocalPageAddress(u"www", page));
 }
 
 void CWebBrowserDlg::Notify(TNotifyUI& msg) {
     if (msg.sType == u"windowinit") {
         WindowImplBase::Notify(msg);
-        ShowPage(m_PaintManager, m_caption, m_address);
+        Navigate(m_PaintManager, m_caption, m_address);
         return;
     }
     WindowImplBase::Notify(msg);
@@ -57,7 +61,7 @@ void CAppBarCodeDlg::Notify(TNotifyUI& msg) {
     m_iphoneImage = u"bciphone.png";
     m_androidImage = u"bcandroid.png";
     if (FetchAndroidImage()) {
-        ShowPage(m_PaintManager, m_caption, m_address);
+        Navigate(m_PaintManager, m_caption, m_address);
         return;
     }
     MessageBox(GetHWND(), u"下载图片失败, 请稍后再试.", kPromptCaption, MB_OK);

@@ -11,8 +11,9 @@ namespace ludora {
 // "file:///<current directory>\<folder>\<page>", as the local pages are addressed.
 std::u16string LocalPageAddress(std::u16string_view folder, std::u16string_view page);
 
-// Runs the browser dialog over `owner` with "详细信息" as title and caption on a local page of
-// the "www" folder.
+// Runs the browser dialog over `owner`, titled "详细信息", with `caption` on `address`.
+void ShowPage(HWND owner, std::u16string_view caption, std::u16string_view address);
+// ShowPage of a local page of the "www" folder, with "详细信息" as caption too.
 void ShowLocalPage(HWND owner, std::u16string_view page);
 
 class CWebBrowserDlg : public WindowImplBase {

@@ -1,12 +1,14 @@
 #include "betentry/outright_bet_dlg.h"
 
 #include "access/request.h"
+#include "account/web_browser_dlg.h"
 #include "base/text.h"
 #include "betentry/stake.h"
 #include "domain/amounts.h"
 #include "domain/bet_text.h"
 #include "net/protocol.h"
 #include "net/request_catalogue.h"
+#include "net/server_discovery.h"
 #include "net/user_context.h"
 #include "ui/container.h"
 #include "ui/controls.h"
@@ -58,9 +60,13 @@ void CSelectPKGJZSDlg::Notify(TNotifyUI& msg) {
         }
         LoadItems();
     } else {
-        // "btnInstructions" opens the play instructions once the embedded browser is part of
-        // the program.
         static const ClickMap<CSelectPKGJZSDlg> kClicks{
+            {u"btnInstructions",
+             [](CSelectPKGJZSDlg& dlg) {
+                 ShowPage(
+                     dlg.GetHWND(), u"玩法说明",
+                     u"http://" + GetServerHost(IdFromHwnd(dlg.GetHWND())) + u"/instructions.asp");
+             }},
             {u"btnCancel", [](CSelectPKGJZSDlg& dlg) { dlg.Close(IDCANCEL); }},
             {u"btnConfirm", &CSelectPKGJZSDlg::PlaceBet},
         };

@@ -19,6 +19,7 @@
 #include "ui/controls.h"
 #include "ui/message_box_recorder.h"
 #include "ui/modal_driver.h"
+#include "ui/native_controls.h"
 #include "ui/paint_manager.h"
 
 namespace ludora {
@@ -438,9 +439,18 @@ TEST_F(BetDialogTest, OutrightOptionsAreCheckBoxesOfOneGroupInReplyOrder) {
         static_cast<COptionUI*>(tiles->GetItemAt(0))->Selected(true);
         static_cast<COptionUI*>(tiles->GetItemAt(4))->Selected(true);
         EXPECT_FALSE(static_cast<COptionUI*>(tiles->GetItemAt(0))->IsSelected());
-        // The play instructions need the embedded browser: nothing opens yet.
+        // The play instructions open over the dialog, from the server over plain HTTP.
+        testing::ModalDriver browser;
+        std::u16string title;
+        std::u16string url;
+        browser.When(u"CWebBrowserDlg", [&](WindowImplBase& page) {
+            title = page.GetPaintManager().FindControl(u"lblTitle")->GetText();
+            url = static_cast<CWebBrowserUI*>(page.GetPaintManager().FindControl(u"ie"))->GetUrl();
+            page.Close(IDOK);
+        });
         testing::ClickControl(w, u"btnInstructions");
-        testing::RunEventsFor(50);
+        EXPECT_EQ(title, u"LUDORA · 玩法说明");
+        EXPECT_EQ(url, u"http://" + UserContext::Get().m_serverHost + u"/instructions.asp");
         std::filesystem::create_directories(LUDORA_TEST_OUT);
         EXPECT_TRUE(testing::SaveWindowShot(w, LUDORA_TEST_OUT "outright-dialog.png"));
     });
