@@ -6,6 +6,7 @@
 #include "boards/odd_even_board.h"
 #include "boards/outright_board.h"
 #include "boards/over_under_board.h"
+#include "boards/parlay_board.h"
 #include "boards/peer_board.h"
 #include "boards/win_draw_lose_board.h"
 #include "ui/paint_manager.h"
@@ -31,7 +32,8 @@ const std::array<BoardRow, kBoardCount> kBoardTable = {{
      .controls = {u"listGG", u"listSelectedMatches", u"listGGInput"},
      .request = Market<-1>,
      .sport = kSportAll,
-     .position = u"过关"},
+     .position = u"过关",
+     .create = Make<CPKGG>},
     {.selectButton = u"btnDDWSP",
      .controls = {u"listWSP", u"treeViewWSP", u"lblWSPNoData"},
      .request = PeerBoardInitialRequest,

@@ -65,42 +65,52 @@ bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {
         m_matched = 1;
         const LineFields u = SplitLine(lines[first + 1]);
         const LineFields w = SplitLine(lines[first + 2]);
-        if (u.size() < 10 || w.size() < 10 || u[0] != v[0] || w[0] != v[0] || u[1] != u"0" ||
-            w[1] != u"0") {
+        MatchOdds match;
+        const DateAndTime* start = MakeHandicapMatch(v, u, w, startTimes, match);
+        if (start == nullptr) {
             continue;
         }
-        const int h = ReplyInt(u[4]);
-        const bool uIsHome = (h > 0 && h <= 1000) || h < -1000;
-        const LineFields& x = uIsHome ? u : w;
-        const LineFields& y = uIsHome ? w : u;
-
-        MatchOdds match;
-        const DateAndTime& start = startTimes.Get(v[3]);
-        match.matchId = v[0];
-        match.sportCode = v[1];
-        match.eventName = v[2];
-        match.startTime = start.time;
-        match.startTimeAgain = start.time;
-        match.homeName = v[5];
-        if (v[7] == u"1") {
-            match.homeName += u"(中)";
-        }
-        match.awayName = v[6];
-        TwoWayOdds odds = AdjustTwoWay(x[5], y[5], x[6]);
-        OddsSlots& slots = match.oddsSlots;
-        slots.reserve(9);
-        slots.emplace(0, x[1]);
-        slots.emplace(1, x[4]);
-        slots.emplace(2, x[3]);
-        slots.emplace(3, std::move(odds.xNet));
-        slots.emplace(4, std::move(odds.xShown));
-        slots.emplace(5, y[4]);
-        slots.emplace(6, y[3]);
-        slots.emplace(7, std::move(odds.yNet));
-        slots.emplace(8, std::move(odds.yShown));
-        FileMatch(start.date, std::move(match));
+        FileMatch(start->date, std::move(match));
     }
     return true;
+}
+
+const DateAndTime* CPKRQP::MakeHandicapMatch(const LineFields& v, const LineFields& u,
+                                             const LineFields& w, StartTimes& startTimes,
+                                             MatchOdds& match) {
+    if (u.size() < 10 || w.size() < 10 || u[0] != v[0] || w[0] != v[0] || u[1] != u"0" ||
+        w[1] != u"0") {
+        return nullptr;
+    }
+    const DateAndTime& start = startTimes.Get(v[3]);
+    const int h = ReplyInt(u[4]);
+    const bool uIsHome = (h > 0 && h <= 1000) || h < -1000;
+    const LineFields& x = uIsHome ? u : w;
+    const LineFields& y = uIsHome ? w : u;
+
+    match.matchId = v[0];
+    match.sportCode = v[1];
+    match.eventName = v[2];
+    match.startTime = start.time;
+    match.startTimeAgain = start.time;
+    match.homeName = v[5];
+    if (v[7] == u"1") {
+        match.homeName += u"(中)";
+    }
+    match.awayName = v[6];
+    TwoWayOdds odds = AdjustTwoWay(x[5], y[5], x[6]);
+    OddsSlots& slots = match.oddsSlots;
+    slots.reserve(9);
+    slots.emplace(0, x[1]);
+    slots.emplace(1, x[4]);
+    slots.emplace(2, x[3]);
+    slots.emplace(3, std::move(odds.xNet));
+    slots.emplace(4, std::move(odds.xShown));
+    slots.emplace(5, y[4]);
+    slots.emplace(6, y[3]);
+    slots.emplace(7, std::move(odds.yNet));
+    slots.emplace(8, std::move(odds.yShown));
+    return &start;
 }
 
 std::u16string CPKRQP::HandicapText(const MatchOdds& match) {

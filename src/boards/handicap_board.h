@@ -21,6 +21,12 @@ public:
 
     // "主 对 客 的让球为 半球" (" 的让分为 " and points for basketball).
     static std::u16string MatchText(const MatchOdds& match);
+    // Fills `match` from a match line v and its two handicap lines u and w (at least 10
+    // fields each, the match id, kind "0"): fields and slots 0 to 8. Returns the match's start
+    // texts, or nullptr when u or w is no such line.
+    static const DateAndTime* MakeHandicapMatch(const LineFields& v, const LineFields& u,
+                                                const LineFields& w, StartTimes& startTimes,
+                                                MatchOdds& match);
     // The handicap of slot 1 in words, by the match's sport.
     static std::u16string HandicapText(const MatchOdds& match);
 

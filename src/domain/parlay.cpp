@@ -30,7 +30,36 @@ constexpr ParlayType kParlayTypes[] = {
     {u"9", u"256", u"九串一", 1},        {u"10", u"512", u"十串一", 1},
 };
 
+constexpr ParlayOffer kOffers[] = {
+    {70001, u"单式投注", 1, 1, 1},      {70002, u"二串一", 2, 2, 1},
+    {70003, u"二串三", 2, 3, 3},        {70004, u"三串一", 3, 4, 1},
+    {70005, u"三串三", 3, 2, 3},        {70006, u"三串七", 3, 7, 7},
+    {70007, u"四串一", 4, 8, 1},        {70008, u"四串四", 4, 4, 4},
+    {70009, u"四串六", 4, 2, 6},        {70010, u"四串十五", 4, 15, 15},
+    {70011, u"五串一", 5, 16, 1},       {70012, u"五串五", 5, 8, 5},
+    {70013, u"五串十(三关)", 5, 4, 10}, {70014, u"五串十(对关)", 5, 2, 10},
+    {70015, u"五串三十一", 5, 31, 31},  {70016, u"六串一", 6, 32, 1},
+    {70017, u"六串六", 6, 16, 6},       {70018, u"六串十五(四关)", 6, 8, 15},
+    {70019, u"六串二十", 6, 4, 20},     {70020, u"六串十五(对关)", 6, 2, 15},
+    {70021, u"六串六十三", 6, 63, 63},  {70022, u"七串一", 7, 64, 1},
+    {70023, u"八串一", 8, 128, 1},      {70024, u"九串一", 9, 256, 1},
+    {70025, u"十串一", 10, 512, 1},
+};
+
 }  // namespace
+
+std::span<const ParlayOffer> ParlayOffers() {
+    return kOffers;
+}
+
+const ParlayOffer* FindParlayOffer(int code) {
+    for (const ParlayOffer& offer : kOffers) {
+        if (offer.code == code) {
+            return &offer;
+        }
+    }
+    return nullptr;
+}
 
 bool ParlayTypeName(std::u16string_view legs, std::u16string_view type_code, std::u16string& name,
                     int& bets) {

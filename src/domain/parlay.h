@@ -46,4 +46,20 @@ int Combinations(std::span<const T> items, int n, int k, std::vector<T>& output)
 // with the number of combinations to standard output.
 float TotalNetReturn(std::span<const float> odds, int n, int k, float stake);
 
+// A parlay type the bet card offers: every combination of k of its `legs` picks for each size
+// k whose bit k - 1 is set in `mask` (二串三: two legs, mask 3, the two singles and the
+// double). The mask is also the type code the server stores.
+struct ParlayOffer {
+    int code;  // 70001 .. 70025, the stake field's tag
+    std::u16string_view name;
+    int legs;
+    int mask;
+    int bets;
+};
+
+// Every offer in the card's order: 单式投注, 二串一, 二串三, 三串一, ... 十串一.
+std::span<const ParlayOffer> ParlayOffers();
+// The offer of a type code; nullptr for an unknown code.
+const ParlayOffer* FindParlayOffer(int code);
+
 }  // namespace ludora

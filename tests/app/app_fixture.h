@@ -33,6 +33,12 @@ inline const std::string& TestCaFile() {
     return file;
 }
 
+// The parlay market of one match: the main window opens on the parlay board, which asks for
+// it at once.
+inline constexpr const char* kOneMatchMarket =
+    "1|\n7001|1|英超|46368.8125|0|主队|客队|0|1\n7001|0|0|700101|3|0.85|190|0|0|0\n"
+    "7001|0|0|700102|-3|0.95|0|0|0|0";
+
 class AppTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CPaintManagerUI::SetResourcePath(u"" LUDORA_SKIN_DIR); }
@@ -58,6 +64,15 @@ protected:
             test::TestServer::Options options;
             options.port = 443;
             m_scripted = std::make_unique<test::TestServer>(options);
+            // Only the market list answers until a test scripts more.
+            m_scripted->Handle("/betengine/ZOReroro220.dll", [](const httplib::Request& req,
+                                                                httplib::Response& res) {
+                if (req.get_param_value("txtSubjectID") == "4027") {
+                    res.set_content(Utf16ToGbk(Utf8ToUtf16(kOneMatchMarket)), "text/plain");
+                } else {
+                    res.status = 404;
+                }
+            });
             UserContext::Get().m_serverHost = Utf8ToUtf16(m_scripted->Address());
             CLoginDlg::SetNoticeHost(Utf8ToUtf16(m_scripted->Address()));
         }
@@ -113,7 +128,9 @@ namespace ludora::apptest {
 
 // Answers the betting endpoint by operation: `replies` maps a SubjectID to its reply body
 // (UTF-8 here, sent as GBK); other operations get "0|unknown".
+// Scripted replies by SubjectID; the market list defaults to kOneMatchMarket.
 inline void ScriptBetting(test::TestServer& server, std::map<int, std::string> replies) {
+    replies.emplace(4027, kOneMatchMarket);
     server.Handle("/betengine/ZOReroro220.dll",
                   [replies](const httplib::Request& req, httplib::Response& res) {
                       int subject = std::atoi(req.get_param_value("txtSubjectID").c_str());

@@ -107,7 +107,9 @@ TEST_F(MainWindowTest, SelectingABoardReloadsItOnlyWhenStaleOrEmpty) {
     });
     SetBoardClock(nullptr);
     EXPECT_TRUE(hasRows);
-    EXPECT_EQ(fetches, (std::vector<std::size_t>{1, 1, 2}));
+    // The parlay page fetches once when the window opens and again when it is stale, like
+    // the handicap page.
+    EXPECT_EQ(fetches, (std::vector<std::size_t>{2, 2, 4}));
     EXPECT_TRUE(m_boxes.Calls().empty());
 }
 

@@ -53,6 +53,7 @@ TEST(AppSkin, LayoutsHoldEveryNameTheCodeLooksUp) {
                                   u"listGG",
                                   u"listSelectedMatches",
                                   u"listGGInput",
+                                  u"btnGGBet",
                                   u"listWSP",
                                   u"treeViewWSP",
                                   u"lblWSPNoData",

@@ -107,6 +107,50 @@ TEST(BoardSkin, LayoutsHoldTheNamesTheCodeLooksUp) {
         const std::u16string name = u"optionBFP" + AsciiToUtf16(std::to_string(code));
         EXPECT_EQ(testing::CheckLayoutNames(u"UIOpenBet.xml", {name.c_str()}), "") << code;
     }
+    EXPECT_EQ(
+        testing::CheckLayoutNames(
+            u"UIListGGItem.xml", {u"lblTime", u"lblHome", u"lblHomeOdd", u"lblPosition", u"lblAway",
+                                  u"lblAwayOdd", u"btnBetHome", u"btnBetAway", u"btnMore"}),
+        "");
+    EXPECT_EQ(testing::CheckLayoutNames(
+                  u"UIListBetCardItem.xml",
+                  {u"lblMatchName", u"lblWanFa", u"lblChoice", u"lblOdd", u"btnBetCardCheck"}),
+              "");
+    EXPECT_EQ(testing::CheckLayoutNames(u"UIListCombetItem.xml",
+                                        {u"lblCombType", u"lblBetCount", u"editAmount"}),
+              "");
+    EXPECT_EQ(testing::CheckLayoutNames(u"UISelectGGZQ.xml", {u"tabPK",
+                                                              u"btnZQDXQ",
+                                                              u"btnZQSPF",
+                                                              u"btnZQBFP",
+                                                              u"btnZQRQP",
+                                                              u"horizontalLayoutContainerDXQ",
+                                                              u"horizontalLayoutContainerSPF",
+                                                              u"horizontalLayoutContainerBFP",
+                                                              u"horizontalLayoutContainerRQP",
+                                                              u"btnRQPLeft",
+                                                              u"btnRQPRight",
+                                                              u"lblRQP",
+                                                              u"btnSPFWin",
+                                                              u"btnSPFDraw",
+                                                              u"btnSPFLose",
+                                                              u"btnDXQLeft",
+                                                              u"btnDXQRight",
+                                                              u"OptionUI1",
+                                                              u"OptionUI13",
+                                                              u"OptionUI25",
+                                                              u"OptionUI26",
+                                                              u"lblMatchInfo",
+                                                              u"btnConfirm",
+                                                              u"btnCancel"}),
+              "");
+    EXPECT_EQ(testing::CheckLayoutNames(
+                  u"UISelectGGLQ.xml",
+                  {u"tabPK", u"btnLQDXF", u"btnLQDSS", u"btnLQRFP", u"horizontalLayoutContainerDXF",
+                   u"horizontalLayoutContainerDSS", u"horizontalLayoutContainerRFP", u"btnRQPLeft",
+                   u"btnRQPRight", u"lblRQP", u"btnDXQLeft", u"btnDXQRight", u"btnDSSLeft",
+                   u"btnDSSRight", u"lblMatchInfo", u"btnConfirm", u"btnCancel"}),
+              "");
     EXPECT_EQ(testing::CheckLayoutNames(u"UISelectEvents.xml",
                                         {u"tileLayoutContainer", u"btnConfirm", u"btnCancel"}),
               "");
