@@ -47,6 +47,9 @@ struct OddsClick {
     // "*": the first option of its selection tiles).
     std::u16string dialog = u"CSingleBetDlg";
     std::u16string pick = u"";
+    // The button puts the pick on a bet card, which is sent as a parlay: a stake of 100 on
+    // the first type offered, then "btnGGBet".
+    bool toBetCard = false;
 };
 
 CControlUI* Child(CListUI* list, int item, std::u16string_view name) {
@@ -217,9 +220,21 @@ BoardCase OutrightCase(const std::string& event) {
         "1|\n81|1|811|1|4.5|0|甲|0|0\n81|1|812|2|6.0|0|乙|0|0"};
 }
 
+BoardCase ParlayCase() {
+    // Football and basketball together; one pick is sent as a single bet (单式投注, mask 1).
+    BoardCase c = HandicapCase("1");
+    c.reply = "1|\n" + HandicapMatch("1", "1", "甲联赛") + "\n" +
+              HandicapMatch("2", "9", "甲联赛") + "\n" + HandicapMatch("3", "1", "乙联赛");
+    for (OddsClick& click : c.clicks) {
+        click.toBetCard = true;
+    }
+    return c;
+}
+
 // The case of each page whose board exists. A new board adds its page here.
 const std::map<int, BoardCase>& Cases() {
     static const std::map<int, BoardCase> cases = {
+        {0, ParlayCase()},
         {1, PeerCase()},
         {2, HandicapCase("1")},
         {3, OverUnderCase("1", "3")},
@@ -350,23 +365,36 @@ TEST_P(BoardConformance, ShowsBetsAndRefusesBadReplies) {
         CControlUI* button = Child(list, click.row, click.button);
         ASSERT_NE(button, nullptr);
         testing::ModalDriver driver;
-        driver.When(click.dialog, [&click](WindowImplBase& dlg) {
-            CPaintManagerUI& pm = dlg.GetPaintManager();
-            if (click.pick == u"*") {
-                auto* tiles = dynamic_cast<CContainerUI*>(pm.FindControl(u"tileLayoutContainer"));
-                ASSERT_TRUE(tiles != nullptr && tiles->GetCount() > 0);
-                static_cast<COptionUI*>(tiles->GetItemAt(0))->Selected(true);
-            } else if (!click.pick.empty()) {
-                auto* option = dynamic_cast<COptionUI*>(pm.FindControl(click.pick));
-                ASSERT_NE(option, nullptr);
-                option->Selected(true);
-            }
-            pm.FindControl(u"editAmount")->SetText(u"100");
-            testing::ClickControl(dlg, u"btnConfirm");
-        });
+        if (!click.toBetCard) {
+            driver.When(click.dialog, [&click](WindowImplBase& dlg) {
+                CPaintManagerUI& pm = dlg.GetPaintManager();
+                if (click.pick == u"*") {
+                    auto* tiles =
+                        dynamic_cast<CContainerUI*>(pm.FindControl(u"tileLayoutContainer"));
+                    ASSERT_TRUE(tiles != nullptr && tiles->GetCount() > 0);
+                    static_cast<COptionUI*>(tiles->GetItemAt(0))->Selected(true);
+                } else if (!click.pick.empty()) {
+                    auto* option = dynamic_cast<COptionUI*>(pm.FindControl(click.pick));
+                    ASSERT_NE(option, nullptr);
+                    option->Selected(true);
+                }
+                pm.FindControl(u"editAmount")->SetText(u"100");
+                testing::ClickControl(dlg, u"btnConfirm");
+            });
+        }
         const std::size_t before = Bets().size();
         Click(*board, button);
-        EXPECT_EQ(driver.Pending(), 0u);
+        if (click.toBetCard) {
+            auto* stakes =
+                dynamic_cast<CListUI*>(host.GetPaintManager().FindControl(row.controls[2]));
+            ASSERT_NE(stakes, nullptr);
+            CControlUI* amount = Child(stakes, 0, u"editAmount");
+            ASSERT_NE(amount, nullptr);
+            amount->SetText(u"100");
+            Click(*board, host.GetPaintManager().FindControl(u"btnGGBet"));
+        } else {
+            EXPECT_EQ(driver.Pending(), 0u);
+        }
         const std::vector<SentBet> bets = Bets();
         ASSERT_EQ(bets.size(), before + 1);
         EXPECT_EQ(bets.back().subject, click.subject);
