@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include <algorithm>
 #include <atomic>
 
 #include "account/register_dlg.h"
@@ -23,11 +22,6 @@ std::atomic<std::int64_t> g_heartbeatIntervalMs{Heartbeat::kInterval.count()};
 // Buttons for logged-in users only.
 constexpr std::u16string_view kMemberButtons[] = {u"btnPrivateMessage", u"btnCustomService",
                                                   u"btnBetRecords", u"btnMoneyRecords"};
-
-// Buttons that open dialogs of their own; never passed on to a board. Their dialogs
-// (messages, chat, records, results, registration, help pages, the app code) are added to the
-// click map as they become part of the program.
-constexpr std::u16string_view kDialogButtons[] = {u"btnBetRecords", u"btnMoneyRecords"};
 
 }  // namespace
 
@@ -155,6 +149,8 @@ void LudoraDlg::OnClick(TNotifyUI& msg) {
              CMatchResultDlg dlg;
              RunDialog(dlg, w.GetHWND(), u"赛事查询");
          }},
+        {u"btnBetRecords", &LudoraDlg::ShowBetRecords},
+        {u"btnMoneyRecords", &LudoraDlg::ShowAccountRecords},
     };
     if (kClicks.Dispatch(*this, msg)) {
         return;
@@ -162,8 +158,8 @@ void LudoraDlg::OnClick(TNotifyUI& msg) {
     const std::u16string name = msg.pSender->GetName();
     if (const int page = PageOfButton(name); page >= 0) {
         SelectBoard(page);
-    } else if (std::find(std::begin(kDialogButtons), std::end(kDialogButtons), name) ==
-               std::end(kDialogButtons)) {
+    } else {
+        // Every button that opens a dialog is in the click map above; the rest are the board's.
         ForwardToBoard(msg);
     }
 }

@@ -80,6 +80,9 @@ private:
     void OnHeartbeat(const HttpTask& task);
     void RefreshUserInfoLabel(bool shown, bool forceVisible);
     void ToggleUserInfo();
+    // The records dialogs, for logged-in users.
+    void ShowBetRecords();
+    void ShowAccountRecords();
     void ShowMarquee();
 
     // main_window_links.cpp: the operator's web pages and the in-play link.

@@ -6,6 +6,8 @@
 #include "base/text.h"
 #include "net/protocol.h"
 #include "net/request_catalogue.h"
+#include "records/account_records_dlg.h"
+#include "records/bet_record_dlg.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 
@@ -82,6 +84,24 @@ void LudoraDlg::ToggleUserInfo() {
     const bool wasOn = g_userInfoToggle;
     g_userInfoToggle = !wasOn;
     RefreshUserInfoLabel(!wasOn, true);
+}
+
+void LudoraDlg::ShowBetRecords() {
+    if (m_context.IsGuest()) {
+        return;
+    }
+    CBetRecordDlg dialog;
+    RunDialog(dialog, GetHWND(), u"投注记录");
+}
+
+void LudoraDlg::ShowAccountRecords() {
+    if (m_context.IsGuest()) {
+        return;
+    }
+    CAccountRecordsDlg dialog;
+    RunDialog(dialog, GetHWND(), u"查账");
+    // The dialog refreshed the balances of the context; the header shows them now.
+    RefreshUserInfoLabel(true, false);
 }
 
 void LudoraDlg::ShowMarquee() {

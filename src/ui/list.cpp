@@ -615,14 +615,26 @@ void CListTextElementUI::SetText(int column, std::u16string_view text) {
     Invalidate();
 }
 
+void CListTextElementUI::SetTextColor(int column, DWORD color) {
+    if (column < 0 || column > 4096) {
+        return;
+    }
+    auto c = static_cast<size_t>(column);
+    if (m_aColors.size() <= c) {
+        m_aColors.resize(c + 1, 0);
+    }
+    m_aColors[c] = color;
+    Invalidate();
+}
+
 void CListTextElementUI::PaintText(HDC hDC) {
     if (m_pOwner == nullptr) {
         return;
     }
     TListInfoUI* info = m_pOwner->GetListInfo();
-    DWORD color = !IsEnabled()  ? info->dwDisabledTextColor
-                  : m_bSelected ? info->dwSelectedTextColor
-                                : info->dwTextColor;
+    const DWORD listColor = !IsEnabled()  ? info->dwDisabledTextColor
+                            : m_bSelected ? info->dwSelectedTextColor
+                                          : info->dwTextColor;
     RECT pad = ScaleRect(info->rcTextPadding);
     for (int i = 0; i < info->nColumns && i < static_cast<int>(m_aTexts.size()); ++i) {
         const RECT& col = info->rcColumn[static_cast<size_t>(i)];
@@ -630,6 +642,10 @@ void CListTextElementUI::PaintText(HDC hDC) {
                 m_rcItem.bottom - pad.bottom};
         UINT style = (info->uTextStyle & ~(DT_CENTER | DT_RIGHT)) | ColumnAlign(m_pOwnerCtl, i);
         const std::u16string& text = m_aTexts[static_cast<size_t>(i)];
+        const DWORD own = static_cast<size_t>(i) < m_aColors.size() && IsEnabled() && !m_bSelected
+                              ? m_aColors[static_cast<size_t>(i)]
+                              : 0;
+        const DWORD color = own != 0 ? own : listColor;
         if (info->bShowHtml) {
             CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, color, info->nFont, style);
         } else {

@@ -186,6 +186,9 @@ public:
     // nullptr when the column has no text.
     const char16_t* GetText(int column) const;
     void SetText(int column, std::u16string_view text);
+    // A colour of its own for one column's text (0: the list's text colour); a selected or
+    // disabled row keeps the list's colours.
+    void SetTextColor(int column, DWORD color);
     std::u16string GetText() const override { return CListLabelElementUI::GetText(); }
     void SetText(std::u16string_view text) override { CListLabelElementUI::SetText(text); }
     void PaintText(HDC hDC) override;
@@ -193,6 +196,7 @@ public:
 private:
     std::vector<std::u16string> m_aTexts;
     std::vector<bool> m_aHasText;
+    std::vector<DWORD> m_aColors;
 };
 
 // A row built from a template: its children are the cells, laid out left to right.

@@ -74,6 +74,28 @@ TEST(AppSkin, LayoutsHoldEveryNameTheCodeLooksUp) {
                 {u"optionNoProxy", u"optionSysProxy", u"optionAppProxy", u"optionUserProxy",
                  u"editHost", u"editPort", u"btnConfirm", u"btnCancel"});
     ExpectNames(u"UINetWait.xml", {u"btnCancel"});
+    ExpectNames(u"UIBetRecords.xml",
+                {u"tabBR",     u"listWJDS", u"listYJDS", u"listWJGG",
+                 u"listYJGG",  u"listWJGJ", u"listYJGJ", u"listWJWSP",
+                 u"listYJWSP", u"listWJKP", u"listYJKP", u"btnWJDS",
+                 u"btnYJDS",   u"btnWJGG",  u"btnYJGG",  u"btnWJGJ",
+                 u"btnYJGJ",   u"btnWJWSP", u"btnYJWSP", u"btnWJKP",
+                 u"btnYJKP",   u"btnQuery", u"btnClose", u"btnCancelBet",
+                 u"lblSum",    u"dtFrom",   u"dtTo",     u"horizontalLayoutTimeSelect"});
+    ExpectNames(u"UIListBRWJGGItem.xml", {u"lblBRMatchCount", u"lblBRCombType", u"lblBRAmount",
+                                          u"lblBRTime", u"lblBRPlace", u"lblBRID", u"btnDetail"});
+    ExpectNames(u"UIListBRYJGGItem.xml",
+                {u"lblBRMatchCount", u"lblBRCombType", u"lblBRAmount", u"lblBRTime", u"lblBRPlace",
+                 u"lblBRIncome", u"lblBRID", u"lblBRStatus", u"btnDetail"});
+    ExpectNames(u"UIListBRWJKPItem.xml", {u"lblBRMatch", u"lblBRType", u"lblBRAmount", u"lblBRTime",
+                                          u"lblBRID", u"btnDetail"});
+    ExpectNames(u"UIListBRYJKPItem.xml",
+                {u"lblBRMatch", u"lblBRType", u"lblBRScore", u"lblBRAmount", u"lblBRTime",
+                 u"lblBRID", u"btnDetail", u"lblBRIncome"});
+    ExpectNames(u"UIBetRecordsDetail.xml", {u"lblCombInfo", u"listWJGGDetail", u"listYJGGDetail",
+                                            u"listWJKPDetail", u"listYJKPDetail", u"btnClose"});
+    ExpectNames(u"UIAccountRecords.xml",
+                {u"listAR", u"dtFrom", u"dtTo", u"btnQuery", u"btnClose", u"lblAccountInfo"});
 }
 
 class Screenshots : public AppTest {

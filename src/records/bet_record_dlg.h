@@ -1,0 +1,36 @@
+// The bet records dialog: the user's own bets in ten lists on the pages of one tab layout,
+// unsettled and settled for each kind of record.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "records/record_lists.h"
+#include "ui/window.h"
+
+namespace ludora {
+
+class CBetRecordDlg : public WindowImplBase {
+public:
+    CBetRecordDlg();
+
+    std::u16string GetSkinFile() override { return m_strXml; }
+    LPCTSTR GetWindowClassName() const override { return u"CBetRecordDlg"; }
+    void Notify(TNotifyUI& msg) override;
+
+    // The list of a tab page (0 .. 9), and the current one (nullptr before "windowinit").
+    CBRBase& ListAt(std::size_t page) { return *m_lists[page]; }
+    CBRBase* Current() const { return m_current; }
+
+private:
+    void Init();
+    void Switch(std::size_t page);
+    void CancelBet();
+
+    std::u16string m_strXml;
+    std::array<std::unique_ptr<CBRBase>, 10> m_lists;
+    CBRBase* m_current = nullptr;
+};
+
+}  // namespace ludora
