@@ -170,11 +170,13 @@ protected:
     }
 
     MessageBoxRecorder m_boxes;
-    test::TestServer m_server;
+    // What the server's handler reads outlives the server: a stalled request still being
+    // answered when a test ends must not read freed members.
     std::string m_list = "1|\n5|2|51|3|7.5|0\n5|2|52|26|20|0\n5|2|53|11|5|0";
     std::string m_bet = "1|投注成功";
     std::atomic<bool> m_stallList{false};
     std::atomic<bool> m_stallBet{false};
+    test::TestServer m_server;
 };
 
 TEST_F(BetDialogTest, CorrectScoreShowsTheScoresAndBetsOnThePick) {

@@ -315,11 +315,12 @@ protected:
     }
 
     testing::MessageBoxRecorder m_boxes;
-    test::TestServer m_server;
+    // What the server's handler uses outlives the server.
     std::mutex m_lock;
     std::string m_marketReply;
     std::string m_dialogList;
     std::vector<SentBet> m_bets;
+    test::TestServer m_server;
 };
 
 TEST_P(BoardConformance, ShowsBetsAndRefusesBadReplies) {
