@@ -338,6 +338,19 @@ void CPKBase::Setup(const BoardSetup& setup) {
 
 void CPKBase::SetSportFilter(int) {}
 
+bool SportKept(int sport, std::u16string_view sportCode) {
+    switch (sport) {
+        case kSportAll:
+            return true;
+        case kSportFootball:
+            return sportCode != u"9";
+        case kSportBasketball:
+            return sportCode == u"9";
+        default:
+            return false;
+    }
+}
+
 std::optional<MatchOdds> CPKBase::ClickedMatch(const TNotifyUI& msg) const {
     if (const MatchOdds* match = MatchFromTag(msg.pSender)) {
         return *match;

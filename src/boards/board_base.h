@@ -29,6 +29,9 @@ class CPaintManagerUI;
 inline constexpr int kSportAll = -1;
 inline constexpr int kSportFootball = 1;
 inline constexpr int kSportBasketball = 9;
+// Whether a board keeping `sport` shows a match whose sport code is `sportCode`; any other
+// value of `sport` keeps nothing.
+bool SportKept(int sport, std::u16string_view sportCode);
 
 // What the main window gives a board before its first use.
 struct BoardSetup {

@@ -21,16 +21,7 @@ constexpr std::u16string_view kReceivedColour = u"#FFD93025";
 }  // namespace
 
 bool CPKRQP::KeepsSport(std::u16string_view sportCode) const {
-    switch (m_sportFilter) {
-        case kSportAll:
-            return true;
-        case kSportFootball:
-            return sportCode != kBasketball;
-        case kSportBasketball:
-            return sportCode == kBasketball;
-        default:
-            return false;
-    }
+    return SportKept(m_sportFilter, sportCode);
 }
 
 bool CPKRQP::ParseReply(std::u16string_view reply, std::u16string& error) {

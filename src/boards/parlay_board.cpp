@@ -159,16 +159,7 @@ int CPKGG::Refresh(int throttled) {
 }
 
 bool CPKGG::KeepsSport(std::u16string_view sportCode) const {
-    switch (m_sportFilter) {
-        case kSportAll:
-            return true;
-        case kSportFootball:
-            return sportCode != kBasketball;
-        case kSportBasketball:
-            return sportCode == kBasketball;
-        default:
-            return false;
-    }
+    return SportKept(m_sportFilter, sportCode);
 }
 
 bool CPKGG::ParseReply(std::u16string_view reply, std::u16string& error) {
