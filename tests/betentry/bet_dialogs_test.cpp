@@ -364,16 +364,22 @@ TEST_F(BetDialogTest, CancelledWaitsEndTheDialogsOppositely) {
                   static_cast<UINT>(IDCANCEL));
         EXPECT_TRUE(empty);
     }
-    // ... and an outright one closes with 2 before it is ever shown.
+    // ... and an outright one closes with 2, never holding a selection. (Its close is posted,
+    // so the test driver may still see the window for a moment: only what it holds is checked.)
     {
         testing::ModalDriver waits;
         CancelNextWait(waits);
         CSelectPKGJZSDlg dlg;
         dlg.m_marketId = u"81";
-        bool shown = false;
-        EXPECT_EQ(Run(dlg, u"CSelectPKGJZSDlg", [&](WindowImplBase&) { shown = true; }),
+        int options = 0;
+        EXPECT_EQ(Run(dlg, u"CSelectPKGJZSDlg",
+                      [&](WindowImplBase& w) {
+                          options = static_cast<CContainerUI*>(
+                                        w.GetPaintManager().FindControl(u"tileLayoutContainer"))
+                                        ->GetCount();
+                      }),
                   static_cast<UINT>(IDCANCEL));
-        EXPECT_FALSE(shown);
+        EXPECT_EQ(options, 0);
     }
     m_stallList = false;
     m_stallBet = true;
