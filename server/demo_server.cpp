@@ -235,6 +235,12 @@ void DemoServer::Tick() {
     }
 }
 
+void DemoServer::DecideResult(std::int64_t matchId, int homeScore, int awayScore) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_market)
+        m_market->DecideResult(matchId, homeScore, awayScore);
+}
+
 void DemoServer::SetFault(const std::string& kind, const Fault& fault) {
     std::lock_guard<std::mutex> lock(m_faultMutex);
     m_faults[kind] = fault;

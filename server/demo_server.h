@@ -79,6 +79,8 @@ public:
     void ClearFaults();
     // One step of the living market at the clock's time.
     void Tick();
+    // The final score an open match will settle with at its end (see Market::DecideResult).
+    void DecideResult(std::int64_t matchId, int homeScore, int awayScore);
     // Runs `f(store, book)` under the service's lock (tests look at the state this way).
     template <class F>
     auto WithState(F f) {

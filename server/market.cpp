@@ -412,6 +412,10 @@ void Market::Tick(std::int64_t now) {
     tx.Commit();
 }
 
+void Market::DecideResult(std::int64_t matchId, int homeScore, int awayScore) {
+    m_decided[matchId] = {homeScore, awayScore};
+}
+
 void Market::SettleDue(std::int64_t now) {
     struct Due {
         std::int64_t id, end;
@@ -433,8 +437,17 @@ void Market::SettleDue(std::int64_t now) {
                           : 0;
         due.push_back({s.Int(0), end, sport, diff});
     }
-    for (const Due& d : due)
-        m_book.SettleMatch(d.id, ScoreOf(d.id, d.sport, d.diff), d.end);
+    for (const Due& d : due) {
+        auto decided = m_decided.find(d.id);
+        std::optional<std::pair<int, int>> score;
+        if (decided != m_decided.end()) {
+            score = decided->second;
+            m_decided.erase(decided);
+        } else {
+            score = ScoreOf(d.id, d.sport, d.diff);
+        }
+        m_book.SettleMatch(d.id, score, d.end);
+    }
 
     Statement o = m_store.Query(
         "SELECT id, close FROM outrights WHERE status = 0 AND close <= ? ORDER BY close, id", now);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/book.h"
@@ -66,6 +68,9 @@ public:
 
     // The final score of a match, decided from the seed; nothing for a void match.
     std::optional<std::pair<int, int>> ScoreOf(std::int64_t matchId, int sport, int strengthDiff);
+    // Decides the final score of an open match ahead of its end, in place of the seed's (to
+    // show or check a settlement); it settles at its end as any other.
+    void DecideResult(std::int64_t matchId, int homeScore, int awayScore);
 
     static constexpr std::int64_t kDriftPeriod = 120;
     static constexpr int kDaysAhead = 5;
@@ -78,6 +83,7 @@ private:
     Store& m_store;
     Book& m_book;
     std::uint64_t m_seed;
+    std::map<std::int64_t, std::pair<int, int>> m_decided;  // match id -> home, away score
 };
 
 // Fills an empty store with the deterministic demo world around `now`.

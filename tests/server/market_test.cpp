@@ -80,5 +80,39 @@ TEST(LivingMarket, OddsHistoryGrowsAndFixturesKeepComing) {
     EXPECT_EQ(later.Record(1).size(), 9u);
 }
 
+TEST(LivingMarket, ADecidedResultSettlesItsMatchAtTheEnd) {
+    TestService s;
+    ASSERT_TRUE(s.started()) << s.error();
+    struct Match {
+        std::int64_t id = 0, start = 0;
+    };
+    auto state = [&](std::int64_t id) {
+        return s.server().WithState([&](Store& store, Book&) {
+            Statement q =
+                store.Query("SELECT status, home_score, away_score FROM matches WHERE id = ?", id);
+            return q.Step() ? std::to_string(q.Int(0)) + " " +
+                                  (q.IsNull(1)
+                                       ? "-"
+                                       : std::to_string(q.Int(1)) + ":" + std::to_string(q.Int(2)))
+                            : "none";
+        });
+    };
+    const Match next = s.server().WithState([&](Store& store, Book&) {
+        Statement q = store.Query(
+            "SELECT id, start FROM matches WHERE status = 0 AND sport = 1 ORDER BY start, id "
+            "LIMIT 1");
+        return q.Step() ? Match{q.Int(0), q.Int(1)} : Match{};
+    });
+    ASSERT_NE(next.id, 0);
+    s.server().DecideResult(next.id, 7, 1);
+    const std::int64_t end = next.start + 110 * 60;  // a football match's length
+    s.server().GetClock().Fix(end - 1);
+    s.server().Tick();
+    EXPECT_EQ(state(next.id), "0 -");  // still being played
+    s.server().GetClock().Fix(end);
+    s.server().Tick();
+    EXPECT_EQ(state(next.id), "1 7:1");
+}
+
 }  // namespace
 }  // namespace ludora::demo::testing
