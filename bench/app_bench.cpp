@@ -10,11 +10,13 @@
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -77,11 +79,20 @@ public:
 
     static pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& extra,
                        const char* cwd = nullptr) {
-        std::vector<std::string> env;
+        // The given variables first and the inherited ones after, less those given: the
+        // bench itself may run with QT_QPA_PLATFORM=offscreen or another DISPLAY, and a child
+        // reads the first entry of a name.
+        auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+        std::vector<std::string> env(extra.begin(), extra.end());
         for (char** e = environ; *e != nullptr; ++e) {
-            env.emplace_back(*e);
+            const std::string_view inherited(*e);
+            const bool overridden = std::any_of(extra.begin(), extra.end(), [&](const auto& x) {
+                return nameOf(x) == nameOf(inherited);
+            });
+            if (!overridden) {
+                env.emplace_back(inherited);
+            }
         }
-        env.insert(env.end(), extra.begin(), extra.end());
         std::vector<char*> args, envp;
         for (auto& s : argv) {
             args.push_back(s.data());
@@ -171,7 +182,8 @@ void StartUntilShown(benchmark::State& state, const char* program) {
     std::filesystem::create_directories(work);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        pid_t pid = Display::Spawn({program}, {"DISPLAY=" + display.Name()}, work.c_str());
+        pid_t pid = Display::Spawn({program}, {"DISPLAY=" + display.Name(), "QT_QPA_PLATFORM=xcb"},
+                                   work.c_str());
         const bool shown = display.WaitForWindow("登陆");
         const auto end = std::chrono::steady_clock::now();
         Display::Stop(pid);

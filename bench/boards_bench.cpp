@@ -2,13 +2,19 @@
 // (1,000 and 5,000 matches, as the demo service writes them) and building the list from the
 // parsed sections, measured separately. Parsing is measured twice: with the kick-off times
 // known from an earlier parse, as on every refresh, and with none known, as on the first.
+// From the bytes as they arrive, GBK decode + split + parse is measured beside a bare iconv
+// decode of the same bytes and the program's own decode alone, so the ratios are read off one
+// run.
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 
 #include <QApplication>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/text.h"
 #include "boards/handicap_board.h"
@@ -103,6 +109,68 @@ void BM_ParseReplyNewTimes(benchmark::State& state) {
     CountBytes(state, reply);
 }
 
+// A refresh from the bytes as they arrive: GBK decoded, split into lines and fields, parsed.
+void BM_DecodeAndParse(benchmark::State& state) {
+    const std::u16string reply = GeneratedReply(static_cast<int>(state.range(0)));
+    const std::string bytes = Utf16ToGbk(reply);
+    for (auto _ : state) {
+        const std::u16string text = GbkToUtf16(bytes);
+        CPKRQP board;
+        std::u16string error;
+        benchmark::DoNotOptimize(board.ParseReply(text, error));
+        benchmark::DoNotOptimize(board.m_sections.data());
+    }
+    CountBytes(state, reply);
+}
+
+// The program's table decode of the same bytes, nothing else.
+void BM_DecodeOnly(benchmark::State& state) {
+    const std::u16string reply = GeneratedReply(static_cast<int>(state.range(0)));
+    const std::string bytes = Utf16ToGbk(reply);
+    for (auto _ : state) {
+        const std::u16string text = GbkToUtf16(bytes);
+        benchmark::DoNotOptimize(text.data());
+    }
+    CountBytes(state, reply);
+}
+
+// Decodes `bytes` into `out` (sized for them); the number of code units, or -1 on an error.
+std::ptrdiff_t IconvInto(iconv_t cd, std::string& bytes, std::u16string& out) {
+    char* in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    auto* to = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * sizeof(char16_t);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1)) {
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(out.size() - outLeft / sizeof(char16_t));
+}
+
+// The C library's converter on the same bytes into a buffer made once: the least a decode
+// costs. It must give the text the table decode gives, or the two would not be the same work.
+void BM_IconvDecode(benchmark::State& state) {
+    const std::u16string reply = GeneratedReply(static_cast<int>(state.range(0)));
+    std::string bytes = Utf16ToGbk(reply);
+    iconv_t cd = iconv_open("UTF-16LE", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        state.SkipWithError("no GBK converter");
+        return;
+    }
+    std::u16string out(bytes.size(), u'\0');
+    const std::ptrdiff_t units = IconvInto(cd, bytes, out);
+    if (units < 0 || std::u16string_view(out.data(), static_cast<std::size_t>(units)) != reply) {
+        state.SkipWithError("iconv and the table decode disagree");
+    } else {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(IconvInto(cd, bytes, out));
+            benchmark::DoNotOptimize(out.data());
+        }
+        CountBytes(state, reply);
+    }
+    iconv_close(cd);
+}
+
 void BM_BuildList(benchmark::State& state) {
     CBenchHost host;
     host.Create(nullptr, u"bench", 0, 0);
@@ -126,6 +194,9 @@ void BM_BuildList(benchmark::State& state) {
 
 BENCHMARK(BM_ParseReply)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseReplyNewTimes)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndParse)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOnly)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvDecode)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildList)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,14 @@
-// Per-request cost of HttpTask against the curl command-line tool: sequential HTTPS GETs of a
-// small reply from a loopback server. One benchmark iteration is one request.
+// Per-request cost of HttpTask against curl: sequential HTTPS GETs of a small reply from a
+// loopback server. One benchmark iteration is one request. curl is measured three ways: the
+// command-line tool, one process per request; libcurl with one easy handle kept across the
+// requests and a new connection for each, the work HttpTask does; and the same handle reusing
+// one connection, the floor of a client that kept its connection open.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,7 +26,9 @@ constexpr int kRequests = 200;
 
 ludora::test::TestServer& Server() {
     static auto* server = [] {
-        auto* s = new ludora::test::TestServer();
+        ludora::test::TestServer::Options options;
+        options.keepAliveRequests = kRequests;  // a reused connection carries every request
+        auto* s = new ludora::test::TestServer(options);
         s->Reply("/betengine/ZOReroro220.dll", 200, "1|0|welcome");
         return s;
     }();
@@ -74,6 +81,65 @@ void BM_CurlToolGet(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CurlToolGet)->Iterations(kRequests)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
+    return size * count;
+}
+
+// Argument 1: the connection is kept and reused; 0: every request opens its own. The
+// "connections" counter reports how many were opened in total, so a figure that claims reuse
+// shows that it had it.
+void BM_CurlHandleGet(benchmark::State& state) {
+    auto& server = Server();
+    const bool reuse = state.range(0) != 0;
+    const std::string url =
+        "https://" + server.Address() + ":" + std::to_string(server.Port()) +
+        "/betengine/ZOReroro220.dll?DATA_ACQUIRE&txtLanguage=1&txtSubjectID=1001";
+    const char* ca = std::getenv("SSL_CERT_FILE");
+    const std::string ca_file = ca ? ca : "";
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) {
+        state.SkipWithError("no curl handle");
+        return;
+    }
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "qzc");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    if (!ca_file.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Discard);
+    if (!reuse) {
+        // A full handshake every time, as HttpTask's new handle per request makes it.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    }
+    long connections = 0;
+    for (auto _ : state) {
+        long status = 0;
+        long opened = 0;
+        if (curl_easy_perform(easy) != CURLE_OK ||
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200) {
+            state.SkipWithError("request failed");
+            break;
+        }
+        curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &opened);
+        connections += opened;
+    }
+    curl_easy_cleanup(easy);
+    state.counters["connections"] = static_cast<double>(connections);
+}
+BENCHMARK(BM_CurlHandleGet)
+    ->ArgName("reuse")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kRequests)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -114,6 +114,9 @@ TestServer::TestServer(Options options) {
     m_server->Put(".*", dispatch);
     m_server->Delete(".*", dispatch);
     m_server->set_tcp_nodelay(true);
+    if (options.keepAliveRequests != 0) {
+        m_server->set_keep_alive_max_count(options.keepAliveRequests);
+    }
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     while (!m_server->is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,6 +42,9 @@ public:
         std::string address;
         // The authority that signs the server's certificate; null: the shared test CA.
         const TestCa* ca = nullptr;
+        // Requests one connection may carry before the server closes it; 0: the library's
+        // default (five).
+        std::size_t keepAliveRequests = 0;
     };
 
     TestServer();
