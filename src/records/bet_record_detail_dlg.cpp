@@ -87,6 +87,11 @@ void CBetRecordDetailDlg::Fill() {
         for (const std::u16string& text : Columns(line, m_detailKind)) {
             row->SetText(column++, text);
         }
+        // The two results of a bet taken on a settled market: the banker's and the taker's.
+        if (m_detailKind == kDetailSettledOpened) {
+            row->SetTextColor(3, MoneyColor(ToDouble(line.texts[5])));
+            row->SetTextColor(4, MoneyColor(ToDouble(line.texts[6])));
+        }
     }
 }
 

@@ -627,6 +627,13 @@ void CListTextElementUI::SetTextColor(int column, DWORD color) {
     Invalidate();
 }
 
+DWORD CListTextElementUI::GetTextColor(int column) const {
+    if (column < 0 || static_cast<size_t>(column) >= m_aColors.size()) {
+        return 0;
+    }
+    return m_aColors[static_cast<size_t>(column)];
+}
+
 void CListTextElementUI::PaintText(HDC hDC) {
     if (m_pOwner == nullptr) {
         return;

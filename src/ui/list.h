@@ -189,6 +189,8 @@ public:
     // A colour of its own for one column's text (0: the list's text colour); a selected or
     // disabled row keeps the list's colours.
     void SetTextColor(int column, DWORD color);
+    // That colour, 0 when the column has none of its own.
+    DWORD GetTextColor(int column) const;
     std::u16string GetText() const override { return CListLabelElementUI::GetText(); }
     void SetText(std::u16string_view text) override { CListLabelElementUI::SetText(text); }
     void PaintText(HDC hDC) override;

@@ -120,6 +120,12 @@ TEST(RecordListsTest, SettledListsSplitResultsIntoProfitAndLoss) {
     EXPECT_EQ(first[9], u"1");
     EXPECT_EQ(host.Texts(YJDS, 2)[8], u"无效");
     EXPECT_EQ(host.List(YJDS).Summary(), u"共3笔投注, 盈利: 110.00, 亏损: -50.00");
+    // A gain green, a loss red, neither grey; only an invalid bet's validity in red.
+    const DWORD colours[][2] = {{kProfitColor, 0}, {kLossColor, 0}, {kQuietColor, kLossColor}};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(host.Colour(YJDS, row, 7), colours[row][0]) << row;
+        EXPECT_EQ(host.Colour(YJDS, row, 8), colours[row][1]) << row;
+    }
 }
 
 TEST(RecordListsTest, OutrightBetsComeInPairsOfLines) {

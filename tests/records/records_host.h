@@ -86,6 +86,11 @@ public:
         }
         return texts;
     }
+    // The colour of its own of a text row's column (0: the list's).
+    DWORD Colour(std::size_t page, int row, int column) {
+        auto* r = dynamic_cast<CListTextElementUI*>(List(page).List()->GetItemAt(row));
+        return r != nullptr ? r->GetTextColor(column) : 0;
+    }
     // The text of a named control in a template row.
     std::u16string Cell(std::size_t page, int row, std::u16string_view name) {
         auto* r = dynamic_cast<CContainerUI*>(List(page).List()->GetItemAt(row));
