@@ -8,6 +8,7 @@
 #include "net/request_catalogue.h"
 #include "net/user_context.h"
 #include "records/record_dates.h"
+#include "records/record_export.h"
 #include "records/record_lists.h"
 #include "ui/header_sort.h"
 #include "ui/message_box.h"
@@ -32,6 +33,12 @@ void CAccountRecordsDlg::Notify(TNotifyUI& msg) {
         static const ClickMap<CAccountRecordsDlg> kClicks{
             {u"btnQuery", &CAccountRecordsDlg::Query},
             {u"btnClose", [](CAccountRecordsDlg& dlg) { dlg.Close(IDOK); }},
+            {u"btnExport",
+             [](CAccountRecordsDlg& dlg) {
+                 ExportRecords(dlg.GetHWND(),
+                               dynamic_cast<CListUI*>(dlg.GetPaintManager().FindControl(u"listAR")),
+                               u"查账");
+             }},
         };
         kClicks.Dispatch(*this, msg);
     }

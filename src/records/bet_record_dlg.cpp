@@ -5,6 +5,7 @@
 #include "net/protocol.h"
 #include "net/user_context.h"
 #include "records/record_dates.h"
+#include "records/record_export.h"
 #include "ui/header_sort.h"
 #include "ui/message_box.h"
 #include "ui/notify_map.h"
@@ -41,6 +42,7 @@ void CBetRecordDlg::Notify(TNotifyUI& msg) {
              }},
             {u"btnClose", [](CBetRecordDlg& dlg) { dlg.Close(IDOK); }},
             {u"btnCancelBet", &CBetRecordDlg::CancelBet},
+            {u"btnExport", &CBetRecordDlg::Export},
         };
         if (!kClicks.Dispatch(*this, msg)) {
             const auto& places = RecordListPlaces();
@@ -92,6 +94,7 @@ void CBetRecordDlg::Switch(std::size_t page) {
     }
     CBRBase& list = *m_lists[page];
     m_current = &list;
+    m_page = page;
     if (CControlUI* range = m_PaintManager.FindControl(u"horizontalLayoutTimeSelect")) {
         range->SetVisible(list.IsSettled());
     }
@@ -102,6 +105,18 @@ void CBetRecordDlg::Switch(std::size_t page) {
     if (CControlUI* sum = m_PaintManager.FindControl(u"lblSum")) {
         sum->SetText(list.Summary());
     }
+}
+
+void CBetRecordDlg::Export() {
+    if (m_current == nullptr) {
+        return;
+    }
+    // The file is named for the page: 投注记录-未结单式-20260315.csv.
+    std::u16string name = u"投注记录";
+    if (CControlUI* tab = m_PaintManager.FindControl(RecordListPlaces()[m_page].tabButton)) {
+        name += u"-" + tab->GetText();
+    }
+    ExportRecords(GetHWND(), m_current->List(), name);
 }
 
 void CBetRecordDlg::CancelBet() {

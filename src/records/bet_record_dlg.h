@@ -27,10 +27,13 @@ private:
     void Init();
     void Switch(std::size_t page);
     void CancelBet();
+    // Saves the current page as a CSV file.
+    void Export();
 
     std::u16string m_strXml;
     std::array<std::unique_ptr<CBRBase>, 10> m_lists;
     CBRBase* m_current = nullptr;
+    std::size_t m_page = 0;
 };
 
 }  // namespace ludora

@@ -81,7 +81,8 @@ TEST(AppSkin, LayoutsHoldEveryNameTheCodeLooksUp) {
                  u"btnYJDS",   u"btnWJGG",  u"btnYJGG",  u"btnWJGJ",
                  u"btnYJGJ",   u"btnWJWSP", u"btnYJWSP", u"btnWJKP",
                  u"btnYJKP",   u"btnQuery", u"btnClose", u"btnCancelBet",
-                 u"lblSum",    u"dtFrom",   u"dtTo",     u"horizontalLayoutTimeSelect"});
+                 u"lblSum",    u"dtFrom",   u"dtTo",     u"horizontalLayoutTimeSelect",
+                 u"btnExport"});
     ExpectNames(u"UIListBRWJGGItem.xml", {u"lblBRMatchCount", u"lblBRCombType", u"lblBRAmount",
                                           u"lblBRTime", u"lblBRPlace", u"lblBRID", u"btnDetail"});
     ExpectNames(u"UIListBRYJGGItem.xml",
@@ -94,8 +95,8 @@ TEST(AppSkin, LayoutsHoldEveryNameTheCodeLooksUp) {
                  u"lblBRID", u"btnDetail", u"lblBRIncome"});
     ExpectNames(u"UIBetRecordsDetail.xml", {u"lblCombInfo", u"listWJGGDetail", u"listYJGGDetail",
                                             u"listWJKPDetail", u"listYJKPDetail", u"btnClose"});
-    ExpectNames(u"UIAccountRecords.xml",
-                {u"listAR", u"dtFrom", u"dtTo", u"btnQuery", u"btnClose", u"lblAccountInfo"});
+    ExpectNames(u"UIAccountRecords.xml", {u"listAR", u"dtFrom", u"dtTo", u"btnQuery", u"btnClose",
+                                          u"lblAccountInfo", u"btnExport"});
 }
 
 class Screenshots : public AppTest {
