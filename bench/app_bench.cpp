@@ -24,13 +24,19 @@ extern char** environ;
 
 namespace {
 
-// Built in steps: one concatenation of literals and a number trips a false -Wrestrict in
+// Built in steps: a concatenation of a literal and a number trips a false -Wrestrict in
 // optimised builds.
 std::string LockFile(int display) {
     std::string file = "/tmp/.X";
     file += std::to_string(display);
     file += "-lock";
     return file;
+}
+
+std::string DisplayName(int display) {
+    std::string name = ":";
+    name += std::to_string(display);
+    return name;
 }
 
 class Display {
@@ -43,7 +49,7 @@ public:
         while (std::filesystem::exists(LockFile(number))) {
             ++number;
         }
-        m_name = ":" + std::to_string(number);
+        m_name = DisplayName(number);
         m_xvfb =
             Spawn({"/usr/bin/Xvfb", m_name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
         for (int i = 0; i < 100 && m_conn == nullptr; ++i) {
