@@ -136,8 +136,12 @@ inline void PlaceDemoBets(DemoService& service, const Credentials& user, DemoBet
     ASSERT_TRUE(taken.starts_with(u"1|")) << Utf16ToUtf8(taken);
 }
 
-// Moves the demo clock past both matches and lets the service settle them.
+// Moves the demo clock past both matches and lets the service settle them: `a` ends in a
+// home win (the single bet and the taker win, the banker loses), `b` in a draw (the parlay's
+// double loses, its single on `a` wins).
 inline void SettleDemoBets(DemoService& service, DemoBets& bets) {
+    service.server().DecideResult(std::stoll(Utf16ToUtf8(bets.a.match)), 2, 1);
+    service.server().DecideResult(std::stoll(Utf16ToUtf8(bets.b.match)), 0, 0);
     demo::Clock& clock = service.server().GetClock();
     clock.Fix(std::max(bets.a.start, bets.b.start) + 4 * 3600);
     service.server().Tick();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "demo_bets.h"
@@ -181,9 +182,10 @@ TEST_F(RecordsEndToEnd, BetsFromPlacementToSettlement) {
     const std::int64_t parlayPayout = Cents("SELECT payout FROM bets WHERE id = ?", bets.parlayId);
     const std::int64_t income =
         Cents("SELECT income FROM banker_markets WHERE id = ? AND status = 2", bets.marketId);
-    ASSERT_GE(singlePayout, 0);
-    ASSERT_GE(parlayPayout, 0);
-    ASSERT_NE(income, -1) << "the market was not settled";
+    // The home win of `a` pays the single bet at its odds, the parlay only its single on `a`.
+    EXPECT_EQ(singlePayout, std::llround(100 * (ToDouble(a.odds) + 1) * 100));
+    EXPECT_EQ(parlayPayout, std::llround(10 * (ToDouble(a.odds) + 1) * 100));
+    ASSERT_LT(income, 0) << "the market was not settled, or its taker lost";
 
     WithBetRecords([&](CBetRecordDlg& dlg) {
         EXPECT_EQ(FindRow(dlg.ListAt(0).List(), 6, bets.singleId), -1);
@@ -246,10 +248,8 @@ TEST_F(RecordsEndToEnd, BetsFromPlacementToSettlement) {
     EXPECT_TRUE(moved(u"胜负平盘开盘盈亏", u"-200.00", Serial('K', bets.marketId)));
     // The banker gets the stake back with the market's income.
     EXPECT_TRUE(moved(u"胜负平盘开盘盈亏", Money(20000 + income), Serial('K', bets.marketId)));
-    EXPECT_EQ(singlePayout > 0,
-              moved(u"胜负平盘投注盈亏", Money(singlePayout), Serial('P', bets.singleId)));
-    EXPECT_EQ(parlayPayout > 0,
-              moved(u"过关投注盈亏", Money(parlayPayout), Serial('P', bets.parlayId)));
+    EXPECT_TRUE(moved(u"胜负平盘投注盈亏", Money(singlePayout), Serial('P', bets.singleId)));
+    EXPECT_TRUE(moved(u"过关投注盈亏", Money(parlayPayout), Serial('P', bets.parlayId)));
 
     const UserContext& context = UserContext::Get();
     const std::u16string info =
