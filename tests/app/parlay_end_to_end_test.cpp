@@ -78,11 +78,17 @@ long long Cents(const std::string& text) {
     return std::llround(std::stod(text) * 100.0);
 }
 
+// The balance of the user-information reply, kept in the context as the login leaves it.
 long long BalanceCents() {
-    const UserContext& c = UserContext::Get();
+    UserContext& c = UserContext::Get();
     const Lines info = Fetch(UserInfoRequest(User(), c.m_vendorCode, c.m_machineId));
     EXPECT_EQ(info.failure, "");
-    return info.rows.empty() || info.rows[0].size() < 5 ? -1 : Cents(info.rows[0][4]);
+    if (info.rows.empty() || info.rows[0].size() < 5) {
+        return -1;
+    }
+    c.m_balance = Utf8ToUtf16(info.rows[0][4]);
+    c.m_frozenBalance = Utf8ToUtf16(info.rows[0][3]);
+    return Cents(info.rows[0][4]);
 }
 
 // Odds texts ("1.925") in thousandths.

@@ -376,6 +376,46 @@ TEST_F(ParlayBoardTest, RemoveButtonTakesThePickOffAfterTheClick) {
     EXPECT_EQ(StakeRows(), (std::vector<std::string>{"二串一", "二串三"}));
 }
 
+TEST_F(ParlayBoardTest, MoreButtonOpensTheMatchsSelectionAndItsPickJoinsTheCard) {
+    Load({Match("11"), Match("12", "9", "NBA")});
+    // Row 1 is the football match, row 3 the basketball one (row 2 is the NBA header).
+    struct Case {
+        int row;
+        const char16_t* layout;
+        const char16_t* page;
+        const char16_t* option;
+        const char* kind;
+        const char* text;
+    } cases[] = {
+        {1, u"UISelectGGZQ.xml", u"btnZQSPF", u"btnSPFWin", "1", "主队(左选项)胜"},
+        {3, u"UISelectGGLQ.xml", u"btnLQDXF", u"btnDXQRight", "6", "2 小"},
+    };
+    for (const Case& c : cases) {
+        testing::ModalDriver driver;
+        std::u16string layout;
+        driver.When(u"CSelectPKGGDlg", [&](WindowImplBase& w) {
+            layout = w.GetSkinFile();
+            ASSERT_TRUE(testing::ClickControl(w, c.page));
+            testing::RunEventsFor(20);
+            ASSERT_TRUE(testing::ClickControl(w, c.option));
+            ASSERT_TRUE(testing::ClickControl(w, u"btnConfirm"));
+        });
+        ASSERT_TRUE(testing::ClickControl(RowControl(m_list, c.row, u"btnMore")));
+        ASSERT_TRUE(testing::WaitUntil([&] { return driver.Pending() == 0; }));
+        EXPECT_EQ(layout, c.layout);
+        ASSERT_FALSE(m_board.m_betCard.empty()) << c.text;
+        const BetCardEntry& pick = m_board.m_betCard.back();
+        EXPECT_EQ(Utf16ToUtf8(pick.betKind), c.kind);
+        EXPECT_EQ(Utf16ToUtf8(pick.selectionText), c.text);
+    }
+    EXPECT_EQ(StakeRows(), (std::vector<std::string>{"二串一", "二串三"}));
+    EXPECT_EQ(m_card->GetCount(), 2);
+    // What the dialog read stays with the board's record of the match.
+    EXPECT_EQ(m_board.m_sections[0].matches[0].Slot(9), u"1121");
+    EXPECT_EQ(m_board.m_sections[1].matches[0].Slot(22), u"-9");
+    EXPECT_TRUE(m_boxes.Calls().empty());
+}
+
 TEST_F(ParlayBoardTest, RefreshConfirmsChangedOddsAndDropsVanishedPicks) {
     Load({Match("11"), Match("12"), Match("13", "1", "西甲")});
     for (int row : {1, 2, 4}) {  // row 3 is the header of 西甲
