@@ -51,14 +51,6 @@ constexpr const char* kAccountColumns =
     "SELECT id, name, password, nickname, email, phone, withdraw_pwd, balance, frozen, "
     "private_room, show_messages FROM accounts ";
 
-// Lines of a handicap or over/under code in quarter units: one line, or the two halves of a
-// split line.
-std::pair<std::int64_t, std::int64_t> QuarterLines(std::int64_t m) {
-    if (m % 2 == 1)
-        return {m - 1, m - 1};
-    return {m - 2, m};
-}
-
 std::string ScoreOfCode(int code) {
     static const int kHome[] = {1, 2, 2, 3, 3, 3, 4, 4, 4, 4, 0, 1, 2,
                                 3, 4, 0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
@@ -104,51 +96,13 @@ int ParlayBets(int legs, int mask) {
     return 0;
 }
 
-int LineResult(std::int64_t value, std::int64_t line1, std::int64_t line2) {
-    auto one = [&](std::int64_t line) { return value > line ? 1 : (value < line ? -1 : 0); };
-    int a = one(line1);
-    int b = one(line2);
-    int sum = a + b;
-    if (line1 == line2)
-        return a > 0 ? kWin : (a < 0 ? kLose : kPush);
-    if (sum == 2)
-        return kWin;
-    if (sum == 1)
-        return kHalfWin;
-    if (sum == -1)
-        return kHalfLose;
-    if (sum == -2)
-        return kLose;
-    return kPush;
-}
-
 int LegOutcome(int sport, int kind, std::int64_t selection, int homeScore, int awayScore) {
     switch (kind) {
-        case kHandicap: {
-            std::int64_t c = selection;
-            bool home = (c > 0 && c <= 1000) || c < -1000;
-            std::int64_t m = std::llabs(c);
-            if (m > 1000)
-                m -= 1000;
-            std::pair<std::int64_t, std::int64_t> lines;
-            if (sport == 9) {
-                lines = {2 * (m - 1), 2 * (m - 1)};
-            } else {
-                lines = QuarterLines(m);
-            }
-            std::int64_t margin = 4 * (home ? homeScore - awayScore : awayScore - homeScore);
-            if (c > 0)
-                return LineResult(margin, lines.first, lines.second);
-            return LineResult(margin, -lines.first, -lines.second);
-        }
+        case kHandicap:
+            return HandicapResult(sport, selection, homeScore, awayScore);
         case kOverUnder:
-        case kPointsOverUnder: {
-            auto lines = QuarterLines(std::llabs(selection));
-            std::int64_t total = 4 * static_cast<std::int64_t>(homeScore + awayScore);
-            if (selection > 0)
-                return LineResult(total, lines.first, lines.second);
-            return LineResult(-total, -lines.first, -lines.second);
-        }
+        case kPointsOverUnder:
+            return OverUnderResult(selection, homeScore + awayScore);
         case kWinDrawLose: {
             int bit = homeScore > awayScore ? 1 : (homeScore == awayScore ? 2 : 4);
             return (selection & bit) ? kWin : kLose;
@@ -168,21 +122,6 @@ int LegOutcome(int sport, int kind, std::int64_t selection, int homeScore, int a
         }
         default:
             return kLose;
-    }
-}
-
-std::int64_t PayoutFactor(int result, std::int64_t odds) {
-    switch (result) {
-        case kWin:
-            return 1000 + odds;
-        case kHalfWin:
-            return 1000 + odds / 2;
-        case kPush:
-            return 1000;
-        case kHalfLose:
-            return 500;
-        default:
-            return 0;
     }
 }
 

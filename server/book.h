@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/settlement.h"
 #include "server/store.h"
 
 namespace ludora::demo {
@@ -26,7 +27,13 @@ enum BetCategory : int { kSingle = 0, kParlay = 1, kOutright = 2, kPeer = 3 };
 enum MatchStatus : int { kOpen = 0, kSettled = 1, kVoid = 2 };
 
 // Settlement result codes of one leg, read from the side that was bet on.
-enum LegResult : int { kPush = 0, kWin = 1, kHalfWin = 2, kLose = 3, kHalfLose = 4 };
+enum LegResult : int {
+    kPush = kSettlePush,
+    kWin = kSettleWin,
+    kHalfWin = kSettleHalfWin,
+    kLose = kSettleLose,
+    kHalfLose = kSettleHalfLose
+};
 
 struct Account {
     std::int64_t id = 0;
@@ -61,12 +68,11 @@ struct Outcome {
 
 // Parlay types the client knows: legs and type mask -> number of bets; 0 for unknown pairs.
 int ParlayBets(int legs, int mask);
-// Result of a handicap or over/under line in quarter units: margin x 4 against the line.
-int LineResult(std::int64_t marginQuarters, std::int64_t lineQuarters1, std::int64_t lineQuarters2);
+// Lines and payouts follow the client's own settlement rules (LineResult, PayoutFactor).
+using ludora::LineResult;
+using ludora::PayoutFactor;
 // Settles one leg on a finished match; the selection is the one sent with the odds line.
 int LegOutcome(int sport, int kind, std::int64_t selection, int homeScore, int awayScore);
-// Payout multiplier in thousandths for a result and net odds in thousandths.
-std::int64_t PayoutFactor(int result, std::int64_t odds);
 // Account-entry kind of a bet kind (stakes and winnings), and of a banker's market.
 int EntryKindOfBet(int kind);
 int EntryKindOfBanker(int kind);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "access/placed_bets.h"
 #include "account/register_dlg.h"
 #include "account/web_browser_dlg.h"
 #include "app/platform.h"
@@ -36,6 +37,7 @@ LudoraDlg::LudoraDlg(UserContext& context) : m_context(context) {
 }
 
 LudoraDlg::~LudoraDlg() {
+    SetUnsettledRecordsOpener(nullptr);
     // No more beats; one still under way finishes on its own, and its post to this closed
     // window is dropped.
     if (m_heartbeat) {
@@ -64,6 +66,8 @@ void LudoraDlg::OnWindowInit(TNotifyUI& msg) {
         std::make_unique<Heartbeat>([](WindowId owner) { return GetServerHost(owner); },
                                     std::chrono::milliseconds(g_heartbeatIntervalMs.load()));
     m_heartbeat->Start(IdFromHwnd(GetHWND()));
+    // A bet dialog whose request failed on the network offers the unsettled bets from here.
+    SetUnsettledRecordsOpener(&LudoraDlg::OpenUnsettledRecords);
     RefreshUserInfoLabel(true, false);
     SetUpBoards(msg);
     SelectBoard(0);
@@ -86,7 +90,8 @@ void LudoraDlg::Notify(TNotifyUI& msg) {
         OnWindowInit(msg);
     } else if (msg.sType == u"click" && msg.pSender != nullptr) {
         OnClick(msg);
-    } else if (msg.sType == u"itemselect") {
+    } else if (msg.sType == u"itemselect" || msg.sType == u"textchanged") {
+        // Rows and stake fields of the boards.
         ForwardToBoard(msg);
     }
     WindowImplBase::Notify(msg);
@@ -186,6 +191,11 @@ LRESULT LudoraDlg::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
                 KillTimer(GetHWND(), kTimerMaximize);
                 Maximize();
             }
+            break;
+        case kMsgBetAccepted:
+            // The stake left the balance: the header shows it now rather than at the timer.
+            bHandled = true;
+            RequestUserInfo();
             break;
         case kMsgCenter:
             bHandled = true;

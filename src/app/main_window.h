@@ -13,6 +13,7 @@
 #include "boards/board_base.h"
 #include "net/heartbeat.h"
 #include "net/http_task.h"
+#include "net/request_catalogue.h"
 #include "net/user_context.h"
 #include "ui/window.h"
 
@@ -80,6 +81,8 @@ private:
     void OnHeartbeat(const HttpTask& task);
     void RefreshUserInfoLabel(bool shown, bool forceVisible);
     void ToggleUserInfo();
+    // The bet records on an unsettled list, over a bet dialog whose bet may have been lost.
+    static void OpenUnsettledRecords(HWND owner, BetRecordList list);
     // The records dialogs, for logged-in users.
     void ShowBetRecords();
     void ShowAccountRecords();

@@ -86,6 +86,12 @@ void LudoraDlg::ToggleUserInfo() {
     RefreshUserInfoLabel(!wasOn, true);
 }
 
+void LudoraDlg::OpenUnsettledRecords(HWND owner, BetRecordList list) {
+    CBetRecordDlg dialog;
+    dialog.StartOn(list);
+    RunDialog(dialog, owner, u"投注记录");
+}
+
 void LudoraDlg::ShowBetRecords() {
     if (m_context.IsGuest()) {
         return;

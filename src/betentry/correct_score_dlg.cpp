@@ -67,9 +67,22 @@ void CSelectPKBFPDlg::Notify(TNotifyUI& msg) {
             {u"btnCancel", [](CSelectPKBFPDlg& dlg) { dlg.Close(IDCANCEL); }},
             {u"btnConfirm", &CSelectPKBFPDlg::PlaceBet},
         };
-        kClicks.Dispatch(*this, msg);
+        if (!kClicks.Dispatch(*this, msg) &&
+            (msg.sType == u"selectchanged" ||
+             (msg.sType == u"textchanged" && msg.pSender != nullptr &&
+              msg.pSender->GetName() == u"editAmount"))) {
+            ShowReturn();
+        }
     }
     WindowImplBase::Notify(msg);
+}
+
+void CSelectPKBFPDlg::ShowReturn() {
+    const CControlUI* edit = m_PaintManager.FindControl(u"editAmount");
+    ShowPotentialReturn(
+        m_PaintManager.FindControl(u"lblReturn"),
+        edit != nullptr ? TypedStake(edit->GetText()) : std::nullopt,
+        FirstSelectedOption(m_PaintManager.FindControl(u"horizontalLayoutContainer")), m_scores);
 }
 
 void CSelectPKBFPDlg::LoadOdds() {
@@ -134,7 +147,7 @@ void CSelectPKBFPDlg::PlaceBet() {
     const std::u16string path =
         SingleBetRequest(CurrentUser(), ZeroPad(score->second.at(kEntryBetItemId), 10),
                          OddsCode(score->second.at(kEntryNetOdds)), Format("%06d", *amount));
-    switch (SendBet(*this, path)) {
+    switch (SendBet(*this, path, BetRecordList::kUnsettledSingle)) {
         case BetOutcome::Accepted:
             Close(IDOK);
             break;

@@ -56,6 +56,8 @@ private:
     // False, with the failure text, when a score has no option of its own.
     bool ShowScores(const std::vector<ScoreOdds>& scores, std::u16string& error);
     void PlaceBet();
+    // "可赢 X 元" for the amount typed on the option picked, as they change.
+    void ShowReturn();
 
     std::u16string m_strXml;
 };

@@ -70,9 +70,22 @@ void CSelectPKGJZSDlg::Notify(TNotifyUI& msg) {
             {u"btnCancel", [](CSelectPKGJZSDlg& dlg) { dlg.Close(IDCANCEL); }},
             {u"btnConfirm", &CSelectPKGJZSDlg::PlaceBet},
         };
-        kClicks.Dispatch(*this, msg);
+        if (!kClicks.Dispatch(*this, msg) &&
+            (msg.sType == u"selectchanged" ||
+             (msg.sType == u"textchanged" && msg.pSender != nullptr &&
+              msg.pSender->GetName() == u"editAmount"))) {
+            ShowReturn();
+        }
     }
     WindowImplBase::Notify(msg);
+}
+
+void CSelectPKGJZSDlg::ShowReturn() {
+    const CControlUI* edit = m_PaintManager.FindControl(u"editAmount");
+    ShowPotentialReturn(m_PaintManager.FindControl(u"lblReturn"),
+                        edit != nullptr ? TypedStake(edit->GetText()) : std::nullopt,
+                        FirstSelectedOption(m_PaintManager.FindControl(u"tileLayoutContainer")),
+                        m_items);
 }
 
 void CSelectPKGJZSDlg::LoadItems() {
@@ -149,7 +162,7 @@ void CSelectPKGJZSDlg::PlaceBet() {
         OutrightBetRequest(CurrentUser(), ZeroPad(item->second.at(kEntryBetItemId), 10),
                            OddsCode(item->second.at(kEntryNetOdds)), Format("%06d", *amount));
     // A cancelled wait leaves the dialog open, as a refusal does.
-    if (SendBet(*this, path) == BetOutcome::Accepted) {
+    if (SendBet(*this, path, BetRecordList::kUnsettledOutright) == BetOutcome::Accepted) {
         Close(IDOK);
     }
 }

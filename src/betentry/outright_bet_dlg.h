@@ -46,6 +46,8 @@ private:
     void LoadItems();
     void AddOption(const OutrightItem& item);
     void PlaceBet();
+    // "可赢 X 元" for the amount typed on the option picked, as they change.
+    void ShowReturn();
 
     std::u16string m_strXml;
 };

@@ -1,7 +1,12 @@
 #include "betentry/stake.h"
 
+#include "access/placed_bets.h"
 #include "access/request.h"
 #include "base/text.h"
+#include "betentry/correct_score_dlg.h"
+#include "domain/amounts.h"
+#include "domain/bet_text.h"
+#include "domain/settlement.h"
 #include "domain/validation.h"
 #include "net/protocol.h"
 #include "net/user_context.h"
@@ -17,17 +22,49 @@ constexpr std::u16string_view kPromptCaption = u"提示";
 }  // namespace
 
 std::optional<int> CheckStake(HWND window, std::u16string_view text) {
-    // The pattern bounds the text to six digits, so the value cannot overflow.
-    const int amount = Matches(u"^[0-9]{2,6}$", text) ? ToInt(text) : 0;
-    if (amount < 10 || amount > 999999) {
+    const std::optional<int> amount = BetAmount(text);
+    if (!amount) {
         MessageBox(window, u"请输入正确的金额", kPromptCaption, MB_ICONEXCLAMATION);
         return std::nullopt;
     }
-    if (amount > ToDouble(UserContext::Get().m_balance)) {
+    if (*amount > ToDouble(UserContext::Get().m_balance)) {
         MessageBox(window, u"投注彩金不能超过可用金", kPromptCaption, MB_ICONEXCLAMATION);
         return std::nullopt;
     }
     return amount;
+}
+
+std::optional<int> TypedStake(std::u16string_view text) {
+    const std::optional<int> amount = BetAmount(text);
+    if (!amount || *amount > ToDouble(UserContext::Get().m_balance)) {
+        return std::nullopt;
+    }
+    return amount;
+}
+
+void ShowPotentialReturn(CControlUI* label, std::optional<int> stake, const COptionUI* pick,
+                         const std::map<std::u16string, std::map<int, std::u16string>>& entries) {
+    if (label == nullptr) {
+        return;
+    }
+    const std::u16string* netOdds = nullptr;
+    if (pick != nullptr) {
+        const auto entry = entries.find(pick->GetUserData());
+        if (entry != entries.end()) {
+            const auto odds = entry->second.find(kEntryNetOdds);
+            if (odds != entry->second.end()) {
+                netOdds = &odds->second;
+            }
+        }
+    }
+    if (!stake || netOdds == nullptr) {
+        label->SetText(u"");
+        label->SetVisible(false);
+        return;
+    }
+    // The odds the bet sends: its odds code is these thousandths.
+    label->SetText(PotentialReturnText(*stake, OddsThousandths(ToDouble(*netOdds))));
+    label->SetVisible(true);
 }
 
 std::optional<std::vector<std::u16string>> ReplyLines(std::u16string_view reply,
@@ -73,7 +110,7 @@ COptionUI* FirstSelectedOption(CControlUI* container) {
     return nullptr;
 }
 
-BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path) {
+BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path, BetRecordList unsettled) {
     // The server is the one found for the board's window, which owns the dialog.
     const Reply sent = RunUnderWait(dialog.GetOwner(), ServerRequest(std::move(path)));
     const HWND window = dialog.GetHWND();
@@ -81,7 +118,7 @@ BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path) {
         return BetOutcome::Cancelled;
     }
     if (sent.Failed()) {
-        ShowNetworkFailure(window, sent);
+        ShowUncertainBetFailure(window, sent, unsettled);
         return BetOutcome::Failed;
     }
     const std::u16string reply = sent.Text();
@@ -98,6 +135,7 @@ BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path) {
         MessageBox(window, fields[1], kPromptCaption, MB_ICONEXCLAMATION);
         return BetOutcome::Refused;
     }
+    AnnounceBetAccepted(dialog.GetOwner());
     MessageBox(window, fields[1], kPromptCaption, MB_ICONINFORMATION);
     return BetOutcome::Accepted;
 }

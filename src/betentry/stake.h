@@ -2,11 +2,13 @@
 // lists' loading checks, and sending a bet with the server's answer shown.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "net/request_catalogue.h"
 #include "ui/ui_base.h"
 
 namespace ludora {
@@ -20,6 +22,16 @@ class WindowImplBase;
 // "投注彩金不能超过可用金") in a box over `window` and nothing comes back.
 std::optional<int> CheckStake(HWND window, std::u16string_view text);
 
+// The stake typed in `text` when it is one a bet would send (the checks of CheckStake, without
+// telling anyone); nothing otherwise.
+std::optional<int> TypedStake(std::u16string_view text);
+
+// Shows "可赢 X 元" in `label` for `stake` on the option `pick` whose net odds the selection
+// table `entries` holds (under kEntryNetOdds, as the bet sends them); hides the label when
+// there is no stake or no such pick.
+void ShowPotentialReturn(CControlUI* label, std::optional<int> stake, const COptionUI* pick,
+                         const std::map<std::u16string, std::map<int, std::u16string>>& entries);
+
 // The common checks of an odds or selection list reply before its lines are read: on failure
 // `error` holds the text to show. On success the reply's lines, the status line first.
 std::optional<std::vector<std::u16string>> ReplyLines(std::u16string_view reply,
@@ -32,9 +44,11 @@ COptionUI* FirstSelectedOption(CControlUI* container);
 enum class BetOutcome { Accepted, Refused, Cancelled, Failed };
 
 // Sends the bet `path` for the server of `dialog`'s owner under the wait indicator and tells the
-// user the server's answer: accepted (information box with its text), refused (warning with its
-// text), a reply that is empty ("暂无数据!") or has a single field ("服务器返回信息格式错误"), or a
-// network failure ("网络连接失败"). A cancelled wait tells nothing.
-BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path);
+// user the server's answer: accepted (information box with its text; the owner then fetches
+// the balances again), refused (warning with its text), a reply that is empty ("暂无数据!") or
+// has a single field ("服务器返回信息格式错误"), or a network failure ("网络连接失败", with the
+// warning that the bet may have been accepted and the offer to open the `unsettled` list). A
+// cancelled wait tells nothing.
+BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path, BetRecordList unsettled);
 
 }  // namespace ludora

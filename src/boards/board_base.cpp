@@ -676,8 +676,9 @@ bool CPKBase::CheckLoggedIn() const {
 
 void CPKBase::OpenSingleBet(std::u16string_view betItemId, std::u16string_view netOdds,
                             std::u16string_view displayedOdds, std::u16string_view choice,
-                            std::u16string_view matchText) const {
+                            std::u16string_view matchText, const PickLine& line) const {
     CSingleBetDlg dlg;
+    dlg.m_line = line;
     dlg.m_betItemId = betItemId;
     dlg.m_netOdds = netOdds;
     dlg.m_displayedOdds = displayedOdds;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "boards/odds_slots.h"
+#include "boards/single_bet_dlg.h"
 #include "domain/dates.h"
 
 #include "ui/control.h"
@@ -246,13 +247,14 @@ protected:
     const MatchOdds* MatchFromTag(CControlUI* control) const;
     // False, after telling the user, when nobody is logged in.
     bool CheckLoggedIn() const;
-    // Opens the single bet dialog for one selection (mode 3010) and waits for it.
     // The match of a clicked row button, copied: the dialogs a click opens run modal loops in
     // which a refresh may replace the sections. Empty when the tag names no match any more.
     std::optional<MatchOdds> ClickedMatch(const TNotifyUI& msg) const;
+    // Opens the single bet dialog for one selection (mode 3010) and waits for it. A handicap
+    // or over/under pick gives its line, for the dialog's outcome table.
     void OpenSingleBet(std::u16string_view betItemId, std::u16string_view netOdds,
                        std::u16string_view displayedOdds, std::u16string_view choice,
-                       std::u16string_view matchText) const;
+                       std::u16string_view matchText, const PickLine& line = {}) const;
 };
 
 }  // namespace ludora

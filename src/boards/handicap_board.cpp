@@ -177,7 +177,8 @@ void CPKRQP::Bet(const TNotifyUI& click, Side side) const {
     }
     const int first = side == Side::Home ? 2 : 6;
     OpenSingleBet(match->Slot(first), match->Slot(first + 1), match->Slot(first + 2),
-                  side == Side::Home ? match->homeName : match->awayName, MatchText(*match));
+                  side == Side::Home ? match->homeName : match->awayName, MatchText(*match),
+                  {match->sportCode, u"0", match->Slot(first - 1)});
 }
 
 }  // namespace ludora

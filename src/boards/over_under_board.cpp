@@ -86,7 +86,8 @@ void CPKDXQ::Bet(const TNotifyUI& click, Side side) const {
     // Both sides name the over side's line.
     OpenSingleBet(match->Slot(first), match->Slot(first + 1), match->Slot(first + 2),
                   LineOf(*match) + (side == Side::Over ? u" 大" : u" 小"),
-                  match->homeName + u" vs " + match->awayName);
+                  match->homeName + u" vs " + match->awayName,
+                  {match->sportCode, match->Slot(0), match->Slot(first - 1)});
 }
 
 }  // namespace ludora

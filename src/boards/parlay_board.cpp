@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "access/placed_bets.h"
 #include "access/request.h"
 #include "base/post.h"
 #include "base/text.h"
@@ -12,6 +13,7 @@
 #include "boards/select_parlay_dlg.h"
 #include "domain/amounts.h"
 #include "domain/bet_text.h"
+#include "domain/settlement.h"
 #include "net/protocol.h"
 #include "net/request_catalogue.h"
 #include "net/user_context.h"
@@ -323,6 +325,7 @@ void CPKGG::ClearCardLists() {
     if (m_pStakeList != nullptr) {
         m_pStakeList->RemoveAll();
     }
+    ShowCardReturn();
 }
 
 void CPKGG::RebuildBetCard() {
@@ -414,7 +417,10 @@ void CPKGG::Notify(TNotifyUI& msg) {
         {u"btnBetCardCheck", &CPKGG::RemovePick},
         {u"btnGGBet", &CPKGG::SubmitParlay},
     };
-    kClicks.Dispatch(*this, msg);
+    static const NotifyMap<CPKGG> kEdits{u"textchanged", {{u"editAmount", &CPKGG::ShowCardReturn}}};
+    if (!kClicks.Dispatch(*this, msg)) {
+        kEdits.Dispatch(*this, msg);
+    }
 }
 
 void CPKGG::Pick(const TNotifyUI& click, Side side) {
@@ -471,17 +477,8 @@ void CPKGG::RemovePick(const TNotifyUI& click) {
     PostToWindow(IdFromHwnd(m_hOwner), std::move(post));
 }
 
-void CPKGG::SubmitParlay() {
-    if (!CheckLoggedIn() || m_betCard.empty()) {
-        return;
-    }
-    std::u16string confirmation = Format("您共串%lu场比赛，选择的投注如下：\r\n",
-                                         static_cast<unsigned long>(m_betCard.size()));
-    std::u16string amounts;
-    std::u16string masks;
-    long long total = 0;
-    double payout = 0.0;
-    int types = 0;
+CardStakes CPKGG::ReadStakes() const {
+    CardStakes stakes;
     const int rows = m_pStakeList != nullptr ? m_pStakeList->GetCount() : 0;
     for (int r = 0; r < rows; ++r) {
         auto* edit = dynamic_cast<CEditUI*>(Child(m_pStakeList->GetItemAt(r), u"editAmount"));
@@ -497,13 +494,41 @@ void CPKGG::SubmitParlay() {
         if (!figures) {
             continue;
         }
-        amounts += Format("%06d", stake);
-        confirmation += figures->description + u"\r\n";
-        total += figures->totalStake;
-        masks += figures->maskText;
-        payout += static_cast<double>(figures->maxPayout);
-        ++types;
+        stakes.amounts += Format("%06d", stake);
+        stakes.descriptions += figures->description + u"\r\n";
+        stakes.total += figures->totalStake;
+        stakes.masks += figures->maskText;
+        stakes.payout += static_cast<double>(figures->maxPayout);
+        ++stakes.types;
     }
+    return stakes;
+}
+
+void CPKGG::ShowCardReturn() {
+    if (m_pStakeList == nullptr || m_pStakeList->GetManager() == nullptr) {
+        return;
+    }
+    CControlUI* label = m_pStakeList->GetManager()->FindControl(u"lblGGReturn");
+    if (label == nullptr) {
+        return;
+    }
+    // What the bet button would send: shown once the stakes reach the least it accepts.
+    const CardStakes stakes = ReadStakes();
+    const bool valid = !m_betCard.empty() && stakes.total >= kMinimumTotal;
+    label->SetText(valid ? PotentialReturnText(stakes.payout) : u"");
+    label->SetVisible(valid);
+}
+
+void CPKGG::SubmitParlay() {
+    if (!CheckLoggedIn() || m_betCard.empty()) {
+        return;
+    }
+    const CardStakes stakes = ReadStakes();
+    const long long total = stakes.total;
+    const double payout = stakes.payout;
+    std::u16string confirmation = Format("您共串%lu场比赛，选择的投注如下：\r\n",
+                                         static_cast<unsigned long>(m_betCard.size())) +
+                                  stakes.descriptions;
     if (total < kMinimumTotal) {
         MessageBox(m_hOwner, u"请输入投注金额", kPromptCaption, MB_ICONINFORMATION);
         return;
@@ -514,9 +539,9 @@ void CPKGG::SubmitParlay() {
         bet.betItemIds += ZeroPad(entry.betItemId, 10);
         bet.oddsCodes += OddsCode(entry.netOdds);
     }
-    bet.typeCount = types;
-    bet.typeMasks = masks;
-    bet.amounts = amounts;
+    bet.typeCount = stakes.types;
+    bet.typeMasks = stakes.masks;
+    bet.amounts = stakes.amounts;
     confirmation += Format("总投注彩金：%lld元\r\n理论最高派彩：%.2f元", total, payout);
     if (MessageBox(m_hOwner, confirmation, u"确认信息", MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
@@ -525,7 +550,8 @@ void CPKGG::SubmitParlay() {
     const Reply reply = RunUnderWait(
         m_hOwner, ServerRequest(ParlayBetRequest({context.m_userName, context.m_password}, bet)));
     if (reply.Failed()) {
-        ShowNetworkFailure(m_hOwner, reply);
+        // The card and its stakes stay: the user looks at the unsettled parlays first.
+        ShowUncertainBetFailure(m_hOwner, reply, BetRecordList::kUnsettledParlay);
         return;
     }
     if (!reply.Completed()) {
@@ -544,6 +570,7 @@ void CPKGG::SubmitParlay() {
     const std::u16string_view rest = std::u16string_view(text).substr(bar + 1);
     const std::u16string message(rest.substr(0, std::min(rest.find(u'|'), rest.size())));
     if (text.substr(0, bar) == u"1") {
+        AnnounceBetAccepted(m_hOwner);
         m_betCard.clear();
         ClearCardLists();
         MessageBox(m_hOwner, message, kPromptCaption, MB_ICONINFORMATION);

@@ -47,6 +47,16 @@ struct ParlayFigures {
 std::optional<ParlayFigures> ComputeParlay(std::span<const BetCardEntry> card,
                                            const ParlayOffer& type, int stake);
 
+// The stakes typed on the card's parlay types, read as the bet button sends them.
+struct CardStakes {
+    std::u16string amounts;       // "%06d" per counting type
+    std::u16string masks;         // the type masks, "%08d" each
+    std::u16string descriptions;  // "二串一 单注彩金：100\r\n" per counting type
+    long long total = 0;          // the whole stake
+    double payout = 0.0;          // the net return if every pick wins
+    int types = 0;                // the types with a stake of at least 1
+};
+
 class CPKGG : public CPKBase {
 public:
     static constexpr std::size_t kMaxEntries = 10;
@@ -94,6 +104,11 @@ public:
                        std::u16string_view netOdds);
     // "btnGGBet": confirms and sends the parlay of the card and the stakes typed.
     void SubmitParlay();
+    // The stakes typed now, with what they come to.
+    CardStakes ReadStakes() const;
+    // "可赢 X 元" under the stakes for the return the confirmation would name, while the stakes
+    // are enough to send; hidden otherwise.
+    void ShowCardReturn();
 
 private:
     enum class Side { Home, Away };

@@ -26,4 +26,16 @@ bool Matches(std::u16string_view pattern, std::u16string_view text) {
     }
 }
 
+std::optional<int> BetAmount(std::u16string_view text) {
+    // The pattern bounds the text to six digits, so the value cannot overflow.
+    if (!Matches(u"^[0-9]{2,6}$", text)) {
+        return std::nullopt;
+    }
+    const int amount = ToInt(text);
+    if (amount < 10 || amount > 999999) {
+        return std::nullopt;
+    }
+    return amount;
+}
+
 }  // namespace ludora

@@ -1,6 +1,7 @@
 // Whole-text pattern checks of what the user types (names, passwords, amounts, phone numbers).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,9 @@ namespace ludora {
 // "^[\S]{6,12}$" takes six Chinese characters but not seven. A pattern that does not compile,
 // or a text too long for any field of ours, matches nothing.
 bool Matches(std::u16string_view pattern, std::u16string_view text);
+
+// A bet amount as typed: two to six digits worth 10 to 999999 ("0010" is 10); nothing for any
+// other text. The balance is the caller's to check.
+std::optional<int> BetAmount(std::u16string_view text);
 
 }  // namespace ludora

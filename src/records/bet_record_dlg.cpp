@@ -27,6 +27,14 @@ CBetRecordDlg::CBetRecordDlg() : m_strXml(u"UIBetRecords.xml") {
     }
 }
 
+void CBetRecordDlg::StartOn(BetRecordList list) {
+    for (std::size_t page = 0; page < m_lists.size(); ++page) {
+        if (m_lists[page]->Kind() == list) {
+            m_firstPage = page;
+        }
+    }
+}
+
 void CBetRecordDlg::Notify(TNotifyUI& msg) {
     if (msg.sType == u"windowinit") {
         Init();
@@ -76,7 +84,7 @@ void CBetRecordDlg::Init() {
         setup.list = dynamic_cast<CListUI*>(m_PaintManager.FindControl(places[page].listName));
         m_lists[page]->Setup(setup);
     }
-    Switch(0);
+    Switch(m_firstPage);
 }
 
 void CBetRecordDlg::Switch(std::size_t page) {

@@ -19,6 +19,9 @@ public:
     LPCTSTR GetWindowClassName() const override { return u"CBetRecordDlg"; }
     void Notify(TNotifyUI& msg) override;
 
+    // Opens on the page of `list` instead of the first (set before the modal run).
+    void StartOn(BetRecordList list);
+
     // The list of a tab page (0 .. 9), and the current one (nullptr before "windowinit").
     CBRBase& ListAt(std::size_t page) { return *m_lists[page]; }
     CBRBase* Current() const { return m_current; }
@@ -33,7 +36,8 @@ private:
     std::u16string m_strXml;
     std::array<std::unique_ptr<CBRBase>, 10> m_lists;
     CBRBase* m_current = nullptr;
-    std::size_t m_page = 0;
+    std::size_t m_page = 0;       // the page shown
+    std::size_t m_firstPage = 0;  // the page the dialog opens on
 };
 
 }  // namespace ludora

@@ -54,6 +54,7 @@ TEST(AppSkin, LayoutsHoldEveryNameTheCodeLooksUp) {
                                   u"listSelectedMatches",
                                   u"listGGInput",
                                   u"btnGGBet",
+                                  u"lblGGReturn",
                                   u"listWSP",
                                   u"treeViewWSP",
                                   u"lblWSPNoData",

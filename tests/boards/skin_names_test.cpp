@@ -52,16 +52,18 @@ TEST(BoardSkin, LayoutsHoldTheNamesTheCodeLooksUp) {
                                          u"OptionUI20",   u"OptionUI21",
                                          u"OptionUI22",   u"OptionUI23",
                                          u"OptionUI24",   u"OptionUI25",
-                                         u"OptionUI26"}),
-              "");
-    EXPECT_EQ(testing::CheckLayoutNames(u"UISelectGJZS.xml",
-                                        {u"lblMatchInfo", u"tileLayoutContainer", u"editAmount",
-                                         u"btnConfirm", u"btnCancel", u"btnInstructions"}),
+                                         u"OptionUI26",   u"lblReturn"}),
               "");
     EXPECT_EQ(
-        testing::CheckLayoutNames(u"UISingleBet.xml", {u"lblMatchInfo", u"lblChoice", u"lblOdd",
-                                                       u"editAmount", u"btnConfirm", u"btnCancel"}),
+        testing::CheckLayoutNames(u"UISelectGJZS.xml",
+                                  {u"lblMatchInfo", u"tileLayoutContainer", u"editAmount",
+                                   u"btnConfirm", u"btnCancel", u"btnInstructions", u"lblReturn"}),
         "");
+    EXPECT_EQ(testing::CheckLayoutNames(u"UISingleBet.xml",
+                                        {u"lblMatchInfo", u"lblChoice", u"lblOdd", u"editAmount",
+                                         u"btnConfirm", u"btnCancel", u"lblReturn", u"layOutcomes",
+                                         u"lblOutcomeTitle", u"lblOutcomeHead", u"listOutcomes"}),
+              "");
     EXPECT_EQ(testing::CheckLayoutNames(u"UIListWSPItem.xml",
                                         {u"lblTime", u"lblBanker", u"lblOdd", u"lblBankerAmount",
                                          u"lblAvailableAmount", u"btnBet"}),

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QString>
@@ -91,6 +93,29 @@ bool PointerClick(WindowImplBase& window, std::u16string_view name) {
     return true;
 }
 
+bool TypeKeys(CControlUI* control, std::u16string_view keys) {
+    NativeHost* native = control != nullptr ? control->GetNative() : nullptr;
+    QWidget* widget = native != nullptr ? native->widget.data() : nullptr;
+    if (widget == nullptr) {
+        return false;
+    }
+    for (char16_t key : keys) {
+        const bool back = key == u'\b';
+        const int code =
+            back ? Qt::Key_Backspace : static_cast<int>(QChar(key).toUpper().unicode());
+        const QString text = back ? QString() : QString(QChar(key));
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(widget, &press);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+    return true;
+}
+
+bool TypeKeys(WindowImplBase& window, std::u16string_view name, std::u16string_view keys) {
+    return TypeKeys(window.GetPaintManager().FindControl(name), keys);
+}
+
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
@@ -111,6 +136,41 @@ void RunEventsFor(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+}
+
+bool SaveMessageBoxShot(const MessageBoxRequest& r, const std::string& path) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (r.type & MB_ICONMASK) {
+        case MB_ICONERROR:
+            icon = QMessageBox::Critical;
+            break;
+        case MB_ICONQUESTION:
+            icon = QMessageBox::Question;
+            break;
+        case MB_ICONWARNING:
+            icon = QMessageBox::Warning;
+            break;
+        case MB_ICONINFORMATION:
+            icon = QMessageBox::Information;
+            break;
+        default:
+            break;
+    }
+    QMessageBox box(icon, QString::fromStdU16String(r.caption), QString::fromStdU16String(r.text),
+                    QMessageBox::NoButton);
+    if ((r.type & MB_TYPEMASK) == MB_YESNO) {
+        box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+        box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    } else {
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    }
+    box.show();
+    RunEventsFor(50);
+    const QPixmap picture = box.grab();
+    box.hide();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    return picture.save(QString::fromStdString(path), "PNG");
 }
 
 bool SaveWindowShot(WindowImplBase& window, const std::string& path) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/message_box.h"
 #include "ui/window.h"
 
 class QTimer;
@@ -48,10 +49,17 @@ bool ClickControl(CControlUI* control);
 // the window's surface through the application, as the windowing system's would arrive.
 // False when the control does not exist or is not visible.
 bool PointerClick(WindowImplBase& window, std::u16string_view name);
+// Types `keys` into the edit `control` as key presses on its input widget, one character at a
+// time ('\b' presses backspace), so that the window hears of every key as it would from the
+// keyboard. False when the control has no input widget.
+bool TypeKeys(CControlUI* control, std::u16string_view keys);
+bool TypeKeys(WindowImplBase& window, std::u16string_view name, std::u16string_view keys);
 // Runs the event loop until `done` or the time is up; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for about `ms` milliseconds.
 void RunEventsFor(int ms);
+// Saves a message box as the desktop shows it (icon, caption, text and buttons) as a PNG.
+bool SaveMessageBoxShot(const MessageBoxRequest& box, const std::string& path);
 // Saves the window as a PNG (making its folder if needed); false on failure.
 bool SaveWindowShot(WindowImplBase& window, const std::string& path);
 
