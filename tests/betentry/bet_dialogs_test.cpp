@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "access/net_wait.h"
+#include "access/placed_bets.h"
 #include "base/text.h"
 #include "betentry/correct_score_dlg.h"
 #include "betentry/outright_bet_dlg.h"
@@ -126,6 +127,13 @@ protected:
             if (list ? m_stallList.load() : m_stallBet.load()) {
                 std::this_thread::sleep_for(400ms);
             }
+            if (!list && m_dropBet.load()) {
+                // The bet is read, then the connection drops before a byte of the answer.
+                res.set_content_provider(
+                    64, "text/plain",
+                    [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                return;
+            }
             res.set_content(Utf16ToGbk(Utf8ToUtf16(list ? m_list : m_bet)), "text/plain");
         });
     }
@@ -176,6 +184,7 @@ protected:
     std::string m_bet = "1|投注成功";
     std::atomic<bool> m_stallList{false};
     std::atomic<bool> m_stallBet{false};
+    std::atomic<bool> m_dropBet{false};
     test::TestServer m_server;
 };
 
@@ -468,6 +477,118 @@ TEST_F(BetDialogTest, OutrightOptionsAreCheckBoxesOfOneGroupInReplyOrder) {
     EXPECT_EQ(m_server.Requests().front().target,
               "/betengine/ZOReroro220.dll?DATA_QUERY&txtLanguage=1&txtSubjectID=5002"
               "&txtUserName=u1&txtPwd=p1&txtPara=1|0000000081|0|0");
+}
+
+// Both dialogs, correct score first: the options their lists give, the odds of the second.
+struct DialogCase {
+    bool outright;
+    const char* list;
+    const char16_t* secondOdds;  // net
+};
+const DialogCase kDialogs[] = {
+    {false, "1|\n5|2|51|3|7.5|0\n5|2|52|26|20|0", u"20"},
+    {true, "1|\n81|1|801|1|4.5|0|曼城|0|0\n81|1|802|2|6.0|0|阿森纳|0|0", u"6.0"},
+};
+
+TEST_F(BetDialogTest, BothDialogsShowWhatThePickCanWinAsTheAmountIsTyped) {
+    UserContext::Get().m_balance = u"1000";
+    for (const DialogCase& d : kDialogs) {
+        m_list = d.list;
+        std::vector<std::string> seen;
+        const auto act = [&](WindowImplBase& w) {
+            CPaintManagerUI& pm = w.GetPaintManager();
+            CControlUI* label = pm.FindControl(u"lblReturn");
+            auto shown = [&] { return label->IsVisible() ? Utf16ToUtf8(label->GetText()) : ""; };
+            auto option = [&](int index) {
+                return d.outright
+                           ? static_cast<COptionUI*>(
+                                 static_cast<CContainerUI*>(pm.FindControl(u"tileLayoutContainer"))
+                                     ->GetItemAt(index))
+                           : static_cast<COptionUI*>(
+                                 pm.FindControl(index == 0 ? u"OptionUI3" : u"OptionUI26"));
+            };
+            seen.push_back(shown());
+            testing::TypeKeys(w, u"editAmount", u"10");
+            seen.push_back(shown());  // no pick yet
+            option(0)->Selected(true);
+            seen.push_back(shown());
+            testing::TypeKeys(w, u"editAmount", u"0");
+            seen.push_back(shown());
+            option(1)->Selected(true);
+            seen.push_back(shown());
+            if (d.outright) {
+                testing::RunEventsFor(50);
+                EXPECT_TRUE(testing::SaveWindowShot(w, LUDORA_TEST_OUT "outright-return.png"));
+            }
+            testing::TypeKeys(w, u"editAmount", u"00");  // 10000: more than the balance
+            seen.push_back(shown());
+        };
+        if (d.outright) {
+            CSelectPKGJZSDlg dlg;
+            dlg.m_marketId = u"81";
+            Run(dlg, u"CSelectPKGJZSDlg", act);
+        } else {
+            CSelectPKBFPDlg dlg;
+            dlg.m_matchId = u"5";
+            Run(dlg, u"CSelectPKBFPDlg", act);
+        }
+        const std::vector<std::string> expected =
+            d.outright ? std::vector<std::string>{"",
+                                                  "",
+                                                  "可赢 45.00 元",
+                                                  "可赢 450.00 元",
+                                                  "可赢 600.00 元",
+                                                  ""}
+                       : std::vector<std::string>{
+                             "", "", "可赢 75.00 元", "可赢 750.00 元", "可赢 2000.00 元", ""};
+        EXPECT_EQ(seen, expected) << (d.outright ? "outright" : "correct score");
+    }
+}
+
+TEST_F(BetDialogTest, LostBetReplyOffersTheUnsettledListAndKeepsTheDialog) {
+    m_dropBet = true;
+    std::vector<BetRecordList> opened;
+    SetUnsettledRecordsOpener([&](HWND, BetRecordList list) { opened.push_back(list); });
+    for (const DialogCase& d : kDialogs) {
+        m_list = d.list;
+        m_boxes.Clear();
+        m_boxes.Answer(IDYES);
+        bool open = false;
+        std::u16string kept;
+        const auto act = [&](WindowImplBase& w) {
+            testing::TypeKeys(w, u"editAmount", u"100");
+            if (d.outright) {
+                static_cast<COptionUI*>(static_cast<CContainerUI*>(
+                                            w.GetPaintManager().FindControl(u"tileLayoutContainer"))
+                                            ->GetItemAt(1))
+                    ->Selected(true);
+            } else {
+                Pick(w, u"OptionUI3");
+            }
+            testing::ClickControl(w, u"btnConfirm");
+            open = IsWindow(w.GetHWND());
+            kept = w.GetPaintManager().FindControl(u"editAmount")->GetText();
+        };
+        if (d.outright) {
+            CSelectPKGJZSDlg dlg;
+            dlg.m_marketId = u"81";
+            Run(dlg, u"CSelectPKGJZSDlg", act);
+        } else {
+            CSelectPKBFPDlg dlg;
+            dlg.m_matchId = u"5";
+            Run(dlg, u"CSelectPKBFPDlg", act);
+        }
+        const char* which = d.outright ? "outright" : "correct score";
+        EXPECT_TRUE(open) << which;
+        EXPECT_EQ(kept, u"100") << which;
+        ASSERT_EQ(m_boxes.Calls().size(), 1u) << which;
+        EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败") << which;
+        EXPECT_EQ(m_boxes.Last().type, MB_YESNO | MB_ICONERROR) << which;
+        EXPECT_NE(m_boxes.Last().text.find(kUncertainBetText), std::u16string::npos) << which;
+    }
+    SetUnsettledRecordsOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<BetRecordList>{BetRecordList::kUnsettledSingle,
+                                                  BetRecordList::kUnsettledOutright}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "access/placed_bets.h"
 #include "base/text.h"
 #include "board_host.h"
 #include "net/http_task.h"
@@ -204,8 +205,12 @@ std::u16string ParlayLayout() {
            u"<ListHeaderItem text=\"过关方式\" width=\"104\" textpadding=\"8,0,0,0\"/>"
            u"<ListHeaderItem text=\"注数\" width=\"40\" align=\"right\" textpadding=\"0,0,6,0\"/>"
            u"<ListHeaderItem text=\"单注金额\" align=\"center\"/></ListHeader></List>"
-           u"<HorizontalLayout height=\"52\" inset=\"10,10,10,10\" bkcolor=\"#FFF4F7FB\">"
-           u"<Button name=\"btnGGBet\" text=\"投注\" style=\"primary\"/></HorizontalLayout>"
+           u"<VerticalLayout height=\"74\" inset=\"10,4,10,10\" childpadding=\"2\" "
+           u"bkcolor=\"#FFF4F7FB\"><HorizontalLayout height=\"22\">"
+           u"<Label name=\"lblGGReturn\" align=\"center\" font=\"3\" textcolor=\"#FF1E8E3E\" "
+           u"visible=\"false\"/></HorizontalLayout>"
+           u"<Button name=\"btnGGBet\" text=\"投注\" height=\"32\" style=\"primary\"/>"
+           u"</VerticalLayout>"
            u"</VerticalLayout></HorizontalLayout></VerticalLayout></Window>";
 }
 
@@ -229,7 +234,7 @@ public:
         return true;
     }
     void Notify(TNotifyUI& msg) override {
-        if (msg.sType == u"click") {
+        if (msg.sType == u"click" || msg.sType == u"textchanged") {
             m_board.Notify(msg);
         }
         WindowImplBase::Notify(msg);
@@ -552,6 +557,67 @@ TEST_F(ParlayBoardTest, GuestsAndOddRepliesAreTold) {
         EXPECT_EQ(m_boxes.Last().type, MB_ICONEXCLAMATION) << c.reply;
         EXPECT_EQ(m_board.m_betCard.size(), 1u) << c.reply;
     }
+}
+
+TEST_F(ParlayBoardTest, CardShowsWhatTheStakesCanWinAsTheyAreTyped) {
+    Load({Match("11"), Match("12")});
+    Click(RowControl(m_list, 1, u"btnBetHome"));  // 1.900
+    Click(RowControl(m_list, 2, u"btnBetAway"));  // 2.000
+    CControlUI* label = m_host.GetPaintManager().FindControl(u"lblGGReturn");
+    ASSERT_NE(label, nullptr);
+    auto shown = [&] { return label->IsVisible() ? Utf16ToUtf8(label->GetText()) : ""; };
+    std::vector<std::string> seen{shown()};
+    auto type = [&](int row, std::u16string_view keys) {
+        ASSERT_TRUE(testing::TypeKeys(RowControl(m_stakes, row, u"editAmount"), keys));
+        seen.push_back(shown());
+    };
+    type(0, u"5");   // 二串一 at 5: less than the least a parlay takes
+    type(0, u"0");   // at 50: (3.8 - 1) x 50
+    type(1, u"10");  // and 二串三 at 10: + (0.9 + 1.0 + 2.8) x 10
+    type(0, u"\b\b");
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "", "可赢 140.00 元", "可赢 187.00 元",
+                                              "可赢 47.00 元"}));
+    testing::RunEventsFor(100);
+    EXPECT_TRUE(
+        testing::SaveWindowShot(m_host, std::string(LUDORA_TEST_OUT) + "parlay-board-return.png"));
+
+    // The confirmation names the same figure as its highest payout.
+    m_boxes.Answer(IDNO);
+    Click(m_host.GetPaintManager().FindControl(u"btnGGBet"));
+    EXPECT_NE(m_boxes.Last().text.find(u"理论最高派彩：47.00元"), std::u16string::npos);
+
+    // A pick less offers other types with empty stakes: nothing to win yet.
+    ASSERT_TRUE(testing::ClickControl(RowControl(m_card, 1, u"btnBetCardCheck")));
+    ASSERT_TRUE(testing::WaitUntil([&] { return m_board.m_betCard.size() == 1; }));
+    EXPECT_EQ(StakeRows(), (std::vector<std::string>{"单式投注"}));
+    EXPECT_EQ(shown(), "");
+}
+
+// The server reads the parlay and drops the connection before it answers.
+TEST_F(ParlayBoardTest, LostReplyKeepsTheCardAndOffersTheUnsettledParlays) {
+    Load({Match("11"), Match("12")});
+    Click(RowControl(m_list, 1, u"btnBetHome"));
+    Click(RowControl(m_list, 2, u"btnBetAway"));
+    SetStake(1, u"100");
+    m_server.ShortBody("/betengine/ZOReroro220.dll", 64, 0);
+    std::vector<std::pair<HWND, BetRecordList>> opened;
+    SetUnsettledRecordsOpener(
+        [&](HWND owner, BetRecordList list) { opened.emplace_back(owner, list); });
+    m_boxes.Answer(IDYES);  // the confirmation
+    m_boxes.Answer(IDYES);  // open the unsettled parlays
+    Click(m_host.GetPaintManager().FindControl(u"btnGGBet"));
+    SetUnsettledRecordsOpener(nullptr);
+    EXPECT_NE(LastQuery().find("txtSubjectID=3010"), std::string::npos);
+    ASSERT_EQ(m_boxes.Calls().size(), 2u);
+    EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败");
+    EXPECT_EQ(m_boxes.Last().type, MB_YESNO | MB_ICONERROR);
+    EXPECT_NE(m_boxes.Last().text.find(kUncertainBetText), std::u16string::npos);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, m_host.GetHWND());
+    EXPECT_EQ(opened[0].second, BetRecordList::kUnsettledParlay);
+    // Nothing is lost for another try.
+    EXPECT_EQ(m_board.m_betCard.size(), 2u);
+    EXPECT_EQ(RowControl(m_stakes, 1, u"editAmount")->GetText(), u"100");
 }
 
 }  // namespace
