@@ -393,6 +393,7 @@ int CPKBase::Refresh(int throttled) {
         std::u16string error;
         if (!ParseReply(reply, error)) {
             m_sections.clear();
+            m_oddsMoves.Settle();
             MessageBox(m_hOwner, error, kPromptCaption, MB_ICONEXCLAMATION);
         } else {
             if (m_matched == 0 && !m_selectedEvents.empty()) {
@@ -404,6 +405,7 @@ int CPKBase::Refresh(int throttled) {
                 ParseReply(reply, error);
                 PostMessage(m_hOwner, kMsgEventFilterChanged);
             }
+            NoteOdds();
             BuildList();
         }
     } else if (fetched.Failed()) {
@@ -429,6 +431,24 @@ void CPKBase::ShowEventFilter() {
 
 bool CPKBase::IsFilterActive() {
     return !m_selectedEvents.empty();
+}
+
+void CPKBase::NoteOdds() {
+    m_oddsMoves.Begin();
+    const std::span<const OddsCell> cells = OddsCells();
+    if (!cells.empty()) {
+        for (const EventSection& section : m_sections) {
+            for (const MatchOdds& match : section.matches) {
+                for (const OddsCell& cell : cells) {
+                    const auto slot = match.oddsSlots.find(cell.slot);
+                    if (slot != match.oddsSlots.end()) {
+                        m_oddsMoves.Note(match.matchId, cell.slot, cell.value, slot->second);
+                    }
+                }
+            }
+        }
+    }
+    m_oddsMoves.End();
 }
 
 bool CPKBase::OnExpandClick(TNotifyUI& msg) {
@@ -646,7 +666,13 @@ void CPKBase::BuildSections(std::u16string_view itemLayout, const RowFiller& fil
                 return;
             }
             m_pList->Add(row);
-            fill(row, section.matches[static_cast<std::size_t>(m)]);
+            const MatchOdds& match = section.matches[static_cast<std::size_t>(m)];
+            fill(row, match);
+            if (m_oddsMoves.AnyMoved()) {
+                for (const OddsCell& cell : OddsCells()) {
+                    ShowOddsMove(FindIn(row, cell.control), MoveOf(match.matchId, cell.slot));
+                }
+            }
             TagButtons(row, static_cast<UINT_PTR>(m) * kTagUnit + static_cast<UINT_PTR>(s));
         }
         running += count + 1;

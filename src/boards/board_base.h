@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "boards/odds_moves.h"
 #include "boards/odds_slots.h"
 #include "boards/single_bet_dlg.h"
 #include "domain/dates.h"
@@ -147,6 +149,14 @@ private:
     std::unordered_map<std::u16string_view, DateAndTime> m_known;
 };
 
+// A control of a board row that shows one slot of its match: a value that moved since the
+// fetch before is marked there (ShowOddsMove).
+struct OddsCell {
+    std::u16string_view control;
+    int slot = 0;
+    SlotValue value = SlotValue::Odds;
+};
+
 class CPKBase {
 public:
     CPKBase();
@@ -203,7 +213,21 @@ public:
     bool HasSections() const { return !m_sections.empty(); }
     std::int64_t GetLastFetchTime() const { return m_lastFetchTime; }
 
+    // The controls of a row that show odds or lines, by slot; none for a board whose rows
+    // show no odds.
+    virtual std::span<const OddsCell> OddsCells() const { return {}; }
+    // How slot `slot` of match `matchId` moved between the last two fetches.
+    OddsMove MoveOf(std::u16string_view matchId, int slot) const {
+        return m_oddsMoves.Move(matchId, slot);
+    }
+
 protected:
+    // Records the odds and lines of the reply just read, for the marks of BuildList: by
+    // default every OddsCells slot of every match of the sections.
+    virtual void NoteOdds();
+    // The values of the fetches compared by NoteOdds.
+    OddsMoves m_oddsMoves;
+
     // Section expand/collapse ("click" on "btnExpand"); true when it was one.
     bool OnExpandClick(TNotifyUI& msg);
     void AddEventName(std::u16string_view name);

@@ -117,6 +117,15 @@ std::u16string CPKRQP::MatchText(const MatchOdds& match) {
     return text;
 }
 
+std::span<const OddsCell> CPKRQP::HandicapCells() {
+    static constexpr OddsCell kCells[] = {
+        {u"lblHomeOdd", 4},
+        {u"lblAwayOdd", 8},
+        {u"lblPosition", 1, SlotValue::HandicapLine},
+    };
+    return kCells;
+}
+
 void CPKRQP::BuildList() {
     BuildSections(u"UIListRQPItem.xml", [](CControlUI* row, const MatchOdds& match) {
         SetRowText(row, u"lblTime", match.startTime);

@@ -14,6 +14,9 @@ public:
     void SetSportFilter(int sport) override { m_sportFilter = sport; }
     void Notify(TNotifyUI& msg) override;
     void BuildList() override;
+    std::span<const OddsCell> OddsCells() const override { return HandicapCells(); }
+    // The cells of a handicap row: both odds and the handicap.
+    static std::span<const OddsCell> HandicapCells();
     // A handicap match is exactly three lines: the match line and two odds lines of kind
     // "0". The home line (X) is the first odds line when its handicap code h has
     // 0 < h <= 1000 or h < -1000, otherwise the second.

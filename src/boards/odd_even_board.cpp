@@ -31,6 +31,11 @@ bool CPKDSS::ParseReply(std::u16string_view reply, std::u16string& error) {
     return ParseGroups(reply, error, 3, basketball, read);
 }
 
+std::span<const OddsCell> CPKDSS::OddsCells() const {
+    static constexpr OddsCell kCells[] = {{u"btnDanOdd", 28}, {u"btnShuangOdd", 31}};
+    return kCells;
+}
+
 void CPKDSS::BuildList() {
     BuildSections(u"UIListDSSItem.xml", [](CControlUI* row, const MatchOdds& match) {
         SetRowText(row, u"lblTime", match.startTime);

@@ -10,6 +10,7 @@ class CPKDSS : public CPKBase {
 public:
     void Notify(TNotifyUI& msg) override;
     void BuildList() override;
+    std::span<const OddsCell> OddsCells() const override;
     // Basketball matches only, each exactly three lines: the match line and two odds lines of
     // kind "7". The odd line (X) is the first odds line when its selection is "1".
     bool ParseReply(std::u16string_view reply, std::u16string& error) override;

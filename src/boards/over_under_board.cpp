@@ -55,6 +55,15 @@ std::u16string CPKDXQ::LineOf(const MatchOdds& match) {
     return LineText(match.Slot(18), false);
 }
 
+std::span<const OddsCell> CPKDXQ::OddsCells() const {
+    static constexpr OddsCell kCells[] = {
+        {u"btnBigOdd", 21},
+        {u"btnSmallOdd", 25},
+        {u"lblPosition", 18, SlotValue::OverUnderLine},
+    };
+    return kCells;
+}
+
 void CPKDXQ::BuildList() {
     BuildSections(u"UIListDXQItem.xml", [](CControlUI* row, const MatchOdds& match) {
         SetRowText(row, u"lblTime", match.startTime);

@@ -15,6 +15,8 @@ public:
     void SetSportFilter(int sport) override { m_sportFilter = sport; }
     void Notify(TNotifyUI& msg) override;
     void BuildList() override;
+    // Both odds and the line.
+    std::span<const OddsCell> OddsCells() const override;
     // A match is exactly three lines: the match line and two odds lines of the board's kind.
     // The over line (X) is the first odds line unless its line value starts with "-".
     bool ParseReply(std::u16string_view reply, std::u16string& error) override;

@@ -296,6 +296,10 @@ bool CPKGG::CheckCardOdds(std::u16string_view matchId, std::u16string_view betKi
     return true;
 }
 
+std::span<const OddsCell> CPKGG::OddsCells() const {
+    return CPKRQP::HandicapCells();
+}
+
 void CPKGG::BuildList() {
     m_built = true;
     BuildSections(u"UIListGGItem.xml", [](CControlUI* row, const MatchOdds& match) {

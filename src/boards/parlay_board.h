@@ -81,6 +81,8 @@ public:
     void Notify(TNotifyUI& msg) override;
     // The match rows; when at least one section was built the card is rebuilt as well.
     void BuildList() override;
+    // The handicap board's: both odds and the handicap.
+    std::span<const OddsCell> OddsCells() const override;
     // Lists the matches whose first two odds lines are a handicap pair and checks every pick
     // of the card against the odds of its match.
     bool ParseReply(std::u16string_view reply, std::u16string& error) override;

@@ -255,6 +255,23 @@ bool CPKWSP::ParseReply(std::u16string_view reply, std::u16string& error) {
     return true;
 }
 
+void CPKWSP::NoteOdds() {
+    if (!ValidKind(m_currentKind)) {
+        return;
+    }
+    const auto kind = static_cast<std::size_t>(m_currentKind);
+    OddsMoves& moves = m_offerMoves[kind];
+    moves.Begin();
+    for (const PeerEventGroup& group : m_groups[kind]) {
+        for (const PeerMatch& match : group.matches) {
+            for (const PeerOffer& offer : match.offers) {
+                moves.Note(offer.offerId, 0, SlotValue::Odds, offer.displayedOdds);
+            }
+        }
+    }
+    moves.End();
+}
+
 void CPKWSP::BuildList() {
     if (m_pList != nullptr) {
         m_pList->RemoveAll();
@@ -355,6 +372,11 @@ void CPKWSP::ShowOffers(int kind, int eventIndex, int matchIndex, int outcomeInd
                 SetChildText(row, u"lblTime", offer.startTime);
                 SetChildText(row, u"lblBanker", offer.banker);
                 SetChildText(row, u"lblOdd", offer.displayedOdds);
+                if (auto* container = dynamic_cast<CContainerUI*>(row)) {
+                    ShowOddsMove(
+                        container->FindSubControl(u"lblOdd"),
+                        m_offerMoves[static_cast<std::size_t>(kind)].Move(offer.offerId, 0));
+                }
                 SetChildText(row, u"lblBankerAmount", offer.stakeText);
                 SetChildText(row, u"lblAvailableAmount", offer.availableText);
                 if (auto* container = dynamic_cast<CContainerUI*>(row)) {

@@ -101,6 +101,11 @@ private:
     // the main window reads them to tell whether the board has data.
     void MirrorSections();
     std::u16string RequestOfCurrentKind() const;
+    // The odds of every offer of the current kind, by offer id.
+    void NoteOdds() override;
+
+    // Per kind: how the odds of its offers moved between its last two fetches.
+    std::array<OddsMoves, kKindSlots> m_offerMoves;
 
     bool m_inFolderClick = false;
 };

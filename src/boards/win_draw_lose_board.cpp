@@ -35,6 +35,12 @@ bool CPKSPF::ParseReply(std::u16string_view reply, std::u16string& error) {
     return ParseGroups(reply, error, 7, everySport, read);
 }
 
+std::span<const OddsCell> CPKSPF::OddsCells() const {
+    static constexpr OddsCell kCells[] = {
+        {u"btnHomeWin", 10}, {u"btnDraw", 13}, {u"btnAwayWin", 16}};
+    return kCells;
+}
+
 void CPKSPF::BuildList() {
     BuildSections(u"UIListSPFItem.xml", [](CControlUI* row, const MatchOdds& match) {
         SetRowText(row, u"lblTime", match.startTime);

@@ -10,6 +10,7 @@ class CPKSPF : public CPKBase {
 public:
     void Notify(TNotifyUI& msg) override;
     void BuildList() override;
+    std::span<const OddsCell> OddsCells() const override;
     // A match is exactly seven lines: the match line and six odds lines. The usable lines of
     // kind "1" for selections "1" (home win), "2" (draw) and "4" (home loses) fill the slots;
     // the double-chance selections are not kept. A match without a usable line for one of the

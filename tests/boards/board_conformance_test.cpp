@@ -1,13 +1,17 @@
 // What every board of the main window does the same way, run for each row of the board table
 // that has a board: fetch a small fixture from a scripted server and show it, collapse and
-// expand a section, send the right bet for each odds button, and refuse a malformed reply
-// without leaving a half-built list. A page whose board exists but has no case here fails.
+// expand a section, send the right bet for each odds button, refuse a malformed reply
+// without leaving a half-built list, and mark the odds and lines that moved between two
+// fetches for one refresh. A page whose board exists but has no case here fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/board_table.h"
@@ -413,6 +417,168 @@ TEST_P(BoardConformance, ShowsBetsAndRefusesBadReplies) {
         EXPECT_EQ(list->GetCount(), 0);
         ASSERT_EQ(m_boxes.Calls().size(), 1u);
     }
+    host.Close(IDOK);
+}
+
+// --- moved odds ---
+
+// A mark a second fetch must leave: the list row, the control and which way its value moved.
+struct Mark {
+    int row = 0;
+    std::u16string control;
+    OddsMove move = OddsMove::None;
+    bool operator==(const Mark&) const = default;
+    bool operator<(const Mark& o) const {
+        return std::tie(row, control, move) < std::tie(o.row, o.control, o.move);
+    }
+};
+
+// What a second fetch changes in a page's fixture (each text replaced once), and the marks
+// that must show then. A board whose rows show no odds shows no mark whatever moves.
+struct MoveCase {
+    std::vector<std::pair<std::string, std::string>> changes;
+    std::vector<Mark> marks;
+};
+
+MoveCase HandicapMoves() {
+    // Match 1: home 0.90 -> 0.95 with the sum kept at 190 shows 1.950 / 1.950 for
+    // 1.925 / 1.975. Match 2: the home side gives more (code 3 -> 5), the odds stay.
+    return {{{"\n1|0|0|11|3|0.90|", "\n1|0|0|11|3|0.95|"},
+             {"\n2|0|0|21|3|", "\n2|0|0|21|5|"},
+             {"\n2|0|0|22|-3|", "\n2|0|0|22|-5|"}},
+            {{1, u"lblHomeOdd", OddsMove::Up},
+             {1, u"lblAwayOdd", OddsMove::Down},
+             {2, u"lblPosition", OddsMove::Up}}};
+}
+
+MoveCase OverUnderMoves(const std::string& kind) {
+    // Match 1: over 0.90 -> 0.80 (the sum 190 lifts the under side). Match 2: a lower line.
+    return {{{"\n1|" + kind + "|0|11|11|0.90|", "\n1|" + kind + "|0|11|11|0.80|"},
+             {"\n2|" + kind + "|0|21|11|", "\n2|" + kind + "|0|21|9|"},
+             {"\n2|" + kind + "|0|22|-11|", "\n2|" + kind + "|0|22|-9|"}},
+            {{1, u"btnBigOdd", OddsMove::Down},
+             {1, u"btnSmallOdd", OddsMove::Up},
+             {2, u"lblPosition", OddsMove::Down}}};
+}
+
+const std::map<int, MoveCase>& MoveCases() {
+    static const std::map<int, MoveCase> cases = {
+        {0, HandicapMoves()},
+        // The offers of the selected outcome: 11 cheaper, 13 dearer.
+        {1,
+         {{{"|9|11|1|1000.00|0.800|", "|9|11|1|1000.00|0.700|"},
+           {"|9|13|1|1000.00|0.800|", "|9|13|1|1000.00|0.900|"}},
+          {{0, u"lblOdd", OddsMove::Down}, {1, u"lblOdd", OddsMove::Up}}}},
+        {2, HandicapMoves()},
+        {3, OverUnderMoves("3")},
+        {4,
+         {{{"\n1|1|0|12|2|1.2|", "\n1|1|0|12|2|1.3|"}, {"\n2|1|0|21|1|1.1|", "\n2|1|0|21|1|1.0|"}},
+          {{1, u"btnDraw", OddsMove::Up}, {2, u"btnHomeWin", OddsMove::Down}}}},
+        {5, {{{"\n1|2|0|11|1|6.5|", "\n1|2|0|11|1|7.5|"}}, {}}},
+        {6, HandicapMoves()},
+        {7, OverUnderMoves("6")},
+        {8, {{{"\n1|7|0|11|1|0.95|", "\n1|7|0|11|1|1.05|"}}, {{1, u"btnDanOdd", OddsMove::Up}}}},
+        {9, {{{"\n81|1|811|1|4.5|", "\n81|1|811|1|5.5|"}}, {}}},
+        {10, {{{"\n81|1|811|1|4.5|", "\n81|1|811|1|5.5|"}}, {}}},
+    };
+    return cases;
+}
+
+// Every control of `c` and below whose text ends in a move arrow, checked for the arrow's
+// colour.
+void CollectMarks(CControlUI* c, int row, std::vector<Mark>& marks) {
+    const std::u16string text = c->GetText();
+    for (const auto& [arrow, move, colour] :
+         {std::tuple{kMovedUpArrow, OddsMove::Up, 0xFF1E8E3Eu},
+          std::tuple{kMovedDownArrow, OddsMove::Down, 0xFFD93025u}}) {
+        if (text.ends_with(arrow)) {
+            marks.push_back({row, c->GetName(), move});
+            auto* label = dynamic_cast<CLabelUI*>(c);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->GetTextColor(), colour) << Utf16ToUtf8(c->GetName());
+        }
+    }
+    for (int i = 0; i < c->GetChildCount(); ++i) {
+        CollectMarks(c->GetChildAt(i), row, marks);
+    }
+}
+
+std::vector<Mark> MarksOf(CListUI* list) {
+    std::vector<Mark> marks;
+    for (int row = 0; row < list->GetCount(); ++row) {
+        CollectMarks(list->GetItemAt(row), row, marks);
+    }
+    std::sort(marks.begin(), marks.end());
+    return marks;
+}
+
+std::string Describe(const std::vector<Mark>& marks) {
+    std::string text;
+    for (const Mark& m : marks) {
+        text += "row " + std::to_string(m.row) + " " + Utf16ToUtf8(m.control) +
+                (m.move == OddsMove::Up ? " up; " : " down; ");
+    }
+    return text.empty() ? "none" : text;
+}
+
+TEST_P(BoardConformance, MarksOddsThatMovedForOneRefresh) {
+    const int page = GetParam();
+    const BoardRow& row = kBoardTable[static_cast<std::size_t>(page)];
+    const auto found = MoveCases().find(page);
+    ASSERT_NE(found, MoveCases().end()) << "page " << page << " has a board but no move case";
+    const MoveCase& moves = found->second;
+    std::string moved = Cases().at(page).reply;
+    for (const auto& [from, to] : moves.changes) {
+        const std::size_t at = moved.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        moved.replace(at, from.size(), to);
+    }
+
+    std::unique_ptr<CPKBase> board = MakeBoard(row);
+    ASSERT_NE(board, nullptr);
+    PageHost host(*board);
+    ASSERT_NE(host.Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE), nullptr);
+    board->Setup(SetupOfRow(row, host.GetHWND(), host.GetPaintManager(), {u"u1", u"p1"}));
+    if (row.windowInit) {
+        TNotifyUI init;
+        init.sType = u"windowinit";
+        board->Notify(init);
+    }
+    auto* list = dynamic_cast<CListUI*>(host.GetPaintManager().FindControl(row.controls[0]));
+    ASSERT_NE(list, nullptr);
+    // The page shows as the main window shows it: its tab, its button and where the user is.
+    CPaintManagerUI& pm = host.GetPaintManager();
+    if (auto* tab = dynamic_cast<CTabLayoutUI*>(pm.FindControl(u"tabPK"))) {
+        tab->SelectItem(page);
+    }
+    if (auto* option = dynamic_cast<COptionUI*>(pm.FindControl(row.selectButton))) {
+        option->Selected(true, false);
+    }
+    if (CControlUI* position = pm.FindControl(u"lblYourPosition")) {
+        position->SetText(std::u16string(u"您现在的位置:") + row.position);
+    }
+
+    // The first fetch has nothing to compare with; the second marks exactly what moved; the
+    // third, unchanged, marks nothing again.
+    Serve(Cases().at(page).reply);
+    ASSERT_EQ(board->Refresh(0), kWaitCompleted);
+    ASSERT_GT(list->GetCount(), 0);
+    EXPECT_EQ(Describe(MarksOf(list)), "none");
+
+    Serve(moved);
+    ASSERT_EQ(board->Refresh(0), kWaitCompleted);
+    std::vector<Mark> expected = moves.marks;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Describe(MarksOf(list)), Describe(expected));
+    if (!expected.empty()) {
+        host.ShowWindow(true, false);
+        EXPECT_TRUE(testing::SaveWindowShot(host, std::string(LUDORA_TEST_OUT) + "odds-moved-page" +
+                                                      std::to_string(page) + ".png"));
+    }
+
+    ASSERT_EQ(board->Refresh(0), kWaitCompleted);
+    EXPECT_EQ(Describe(MarksOf(list)), "none");
+    EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
     host.Close(IDOK);
 }
 
