@@ -30,6 +30,17 @@ inline constexpr UINT kMsgCenter = WM_USER + 2;
 inline constexpr UINT kMainRelogin = 10;  // a guest asked to log in
 inline constexpr UINT kMainExit = 1;
 
+// The keys that select the pages, in the order of the board table.
+inline constexpr std::array<KeyChord, kBoardCount> kPageKeys = {
+    Ctrl('1'), Ctrl('2'), Ctrl('3'), Ctrl('4'), Ctrl('5'),          Ctrl('6'),
+    Ctrl('7'), Ctrl('8'), Ctrl('9'), Ctrl('0'), Ctrl(VK_OEM_MINUS),
+};
+// The main window's other keys: the current board fetched again, its event filter.
+inline constexpr KeyChord kRefreshKey{VK_F5};
+inline constexpr KeyChord kEventFilterKey = Ctrl('F');
+// The tooltip of the select button of page `page`: its key, then the main window's others.
+std::u16string PageButtonTip(int page);
+
 // A board is fetched again on selection when its last fetch is more than this old.
 inline constexpr std::int64_t kBoardMaxAgeSeconds = 120;
 // Whether selecting a board reloads it: fetched too long ago, or holding nothing.
@@ -47,6 +58,8 @@ public:
     std::u16string GetSkinFile() override { return u"UILudora.xml"; }
     LPCTSTR GetWindowClassName() const override { return u"LudoraDlg"; }
     void Notify(TNotifyUI& msg) override;
+    // kRefreshKey, kEventFilterKey and the page keys.
+    bool OnKey(const KeyChord& key) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
     void SelectBoard(int index);

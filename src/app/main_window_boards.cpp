@@ -3,6 +3,7 @@
 
 #include "ui/container.h"
 #include "ui/controls.h"
+#include "ui/key_map.h"
 
 namespace ludora {
 
@@ -12,6 +13,37 @@ constexpr std::u16string_view kFilterOn = u"已启用筛选";
 constexpr std::u16string_view kFilterOff = u"赛事列表";
 
 }  // namespace
+
+std::u16string PageButtonTip(int page) {
+    if (page < 0 || page >= kBoardCount) {
+        return {};
+    }
+    const auto key = [](int p) { return KeyName(kPageKeys[static_cast<std::size_t>(p)]); };
+    std::u16string tip = kBoardTable[static_cast<std::size_t>(page)].position;
+    tip += u"  " + key(page) + u"\n";
+    tip += KeyName(kRefreshKey) + u" 刷新本页    " + KeyName(kEventFilterKey) + u" 赛事筛选\n";
+    tip += key(0) + u" … " + key(8);
+    for (int p = 9; p < kBoardCount; ++p) {
+        tip += u"、" + key(p);
+    }
+    tip += u" 切换页面";
+    return tip;
+}
+
+bool LudoraDlg::OnKey(const KeyChord& key) {
+    static const KeyMap<LudoraDlg> kKeys = [] {
+        std::vector<KeyMap<LudoraDlg>::Entry> entries{
+            {kRefreshKey, [](LudoraDlg& w) { w.RefreshCurrent(0); }},
+            {kEventFilterKey, &LudoraDlg::ShowEventFilter},
+        };
+        for (int page = 0; page < kBoardCount; ++page) {
+            entries.push_back({kPageKeys[static_cast<std::size_t>(page)],
+                               [page](LudoraDlg& w) { w.SelectBoard(page); }});
+        }
+        return KeyMap<LudoraDlg>(std::move(entries));
+    }();
+    return kKeys.Dispatch(*this, key);
+}
 
 bool BoardNeedsRefresh(std::int64_t lastFetch, bool hasSections, std::int64_t now) {
     return now - lastFetch > kBoardMaxAgeSeconds || !hasSections;
@@ -35,6 +67,9 @@ void LudoraDlg::SetUpBoards(TNotifyUI& windowInit) {
     const Credentials user{m_context.m_userName, m_context.m_password};
     for (int page = 0; page < kBoardCount; ++page) {
         const BoardRow& row = kBoardTable[static_cast<std::size_t>(page)];
+        if (CControlUI* button = m_PaintManager.FindControl(row.selectButton)) {
+            button->SetToolTip(PageButtonTip(page));
+        }
         CPKBase* board = Board(page);
         if (board == nullptr) {
             continue;

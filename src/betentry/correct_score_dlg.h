@@ -43,6 +43,8 @@ public:
     std::u16string GetSkinFile() override { return m_strXml; }
     LPCTSTR GetWindowClassName() const override { return u"CSelectPKBFPDlg"; }
     void Notify(TNotifyUI& msg) override;
+    // Enter confirms, Escape cancels.
+    bool OnKey(const KeyChord& key) override { return ConfirmCancelKeys().Dispatch(*this, key); }
 
     // Set by the opener before the modal run.
     std::u16string m_matchId;

@@ -55,6 +55,8 @@ public:
     std::u16string GetSkinFile() override { return m_strXml; }
     LPCTSTR GetWindowClassName() const override { return u"COpenBetDlg"; }
     void Notify(TNotifyUI& msg) override;
+    // Enter confirms, Escape cancels.
+    bool OnKey(const KeyChord& key) override { return ConfirmCancelKeys().Dispatch(*this, key); }
 
     // The bet kind of the page shown: 1, 3, 2, 6 or 7.
     int m_currentKind = 1;

@@ -22,6 +22,8 @@ public:
     std::u16string GetSkinFile() override { return m_strXml; }
     LPCTSTR GetWindowClassName() const override { return u"CSelectEventsDlg"; }
     void Notify(TNotifyUI& msg) override;
+    // Enter confirms, Escape cancels.
+    bool OnKey(const KeyChord& key) override { return ConfirmCancelKeys().Dispatch(*this, key); }
 
 private:
     void BuildOptions();

@@ -28,6 +28,8 @@ public:
     std::u16string GetSkinFile() override { return m_layout; }
     LPCTSTR GetWindowClassName() const override { return u"CSelectPKGGDlg"; }
     void Notify(TNotifyUI& msg) override;
+    // Enter confirms, Escape cancels.
+    bool OnKey(const KeyChord& key) override { return ConfirmCancelKeys().Dispatch(*this, key); }
 
     // Fills the pages from the market text; false with the text to show when it is unusable.
     bool FillPages(std::u16string& error);

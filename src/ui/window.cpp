@@ -111,6 +111,38 @@ void EnsureAppLook() {
 
 // ---- the native side of a window ----
 
+namespace {
+
+// A key event as a chord of the key maps; key 0 for a key no map names.
+KeyChord ChordOf(const QKeyEvent& e) {
+    KeyChord chord;
+    const int key = e.key();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+        chord.key = static_cast<UINT>(key);  // the same codes as the characters
+    } else if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        chord.key = VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+    } else if (key == Qt::Key_Minus) {
+        chord.key = VK_OEM_MINUS;
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        chord.key = VK_RETURN;
+    } else if (key == Qt::Key_Escape) {
+        chord.key = VK_ESCAPE;
+    }
+    const Qt::KeyboardModifiers mods = e.modifiers();
+    if (mods.testFlag(Qt::ControlModifier)) {
+        chord.modifiers |= kModControl;
+    }
+    if (mods.testFlag(Qt::ShiftModifier)) {
+        chord.modifiers |= kModShift;
+    }
+    if (mods.testFlag(Qt::AltModifier)) {
+        chord.modifiers |= kModAlt;
+    }
+    return chord;
+}
+
+}  // namespace
+
 class WindowSurface final : public QWidget {
 public:
     explicit WindowSurface(WindowImplBase* owner, QWidget* parent)
@@ -121,6 +153,26 @@ public:
     }
     bool m_destroying = false;
     bool m_initQueued = false;
+
+    // A key pressed in this window or in one of its native controls: the window's OnKey first.
+    // True when the key is used up.
+    bool RouteKey(const QKeyEvent& e) {
+        if (m_destroying) {
+            return false;
+        }
+        const WindowImplBase* modal = GetActiveModalWindow();
+        if (!IsWindowEnabled(m_owner->GetHWND()) || (modal != nullptr && modal != m_owner)) {
+            // Blocked by a window over it: the key goes nowhere.
+            return true;
+        }
+        const KeyChord chord = ChordOf(e);
+        if (chord.key == 0) {
+            return false;
+        }
+        bool taken = false;
+        GuardHandler([&] { taken = m_owner->OnKey(chord); });
+        return taken;
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override {
@@ -223,6 +275,35 @@ private:
     WindowImplBase* m_owner;
     bool m_screenHooked = false;
 };
+
+namespace {
+
+// Hands every key pressed in a window, whichever of its widgets has the focus, to the window
+// first: installed once on the application, it sees a key event before the widget it is for.
+class KeyRouter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !target->isWidgetType()) {
+            return false;
+        }
+        auto* surface = dynamic_cast<WindowSurface*>(static_cast<QWidget*>(target)->window());
+        return surface != nullptr && surface->RouteKey(*static_cast<QKeyEvent*>(e));
+    }
+};
+
+void EnsureKeyRouter() {
+    static QPointer<KeyRouter> router;  // goes with the application object
+    if (router != nullptr || qApp == nullptr) {
+        return;
+    }
+    router = new KeyRouter(qApp);
+    qApp->installEventFilter(router);
+}
+
+}  // namespace
 
 // Window timers: WM_TIMER with the caller's id.
 class WindowTimers : public QObject {
@@ -397,6 +478,7 @@ HWND WindowImplBase::Create(HWND parent, std::u16string_view title, DWORD style,
         return m_hWnd;
     }
     EnsureAppLook();
+    EnsureKeyRouter();
     InstallPostDelivery();
     WindowId id = WindowRegistry::NextId()++;
     HWND hwnd = HwndFromId(id);

@@ -22,6 +22,7 @@
 #include "ui/container.h"
 #include "ui/controls.h"
 #include "ui/dialog_builder.h"
+#include "ui/key_map.h"
 #include "ui/list.h"
 #include "ui/native_controls.h"
 #include "ui/paint_manager.h"
@@ -83,6 +84,10 @@ public:
     virtual void OnFinalMessage(HWND hWnd);
     // Called after the tree is built, before the first show.
     virtual void InitWindow() {}
+    // A key pressed while the window has the focus, before the focused control sees it (see
+    // ui/key_map.h); true when the window took it. Not called while the window is disabled or
+    // another window runs modally over it. Without a handler Escape closes the window.
+    virtual bool OnKey(const KeyChord& /*key*/) { return false; }
     CControlUI* CreateControl(std::u16string_view className) override;
 
     // The DPI of the monitor the window is on, 96 when there is no window.

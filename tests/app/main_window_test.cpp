@@ -1,5 +1,6 @@
-// The main window offscreen against a scripted server: board selection, guest and member
-// buttons, exit confirmation, balances, heartbeat notice, the refresh timer and the in-play link.
+// The main window offscreen against a scripted server: board selection by button and by key,
+// guest and member buttons, exit confirmation, balances, heartbeat notice, the refresh timer
+// and the in-play link.
 #include "app/main_window.h"
 #include "access/proxy_dialog.h"
 
@@ -111,6 +112,76 @@ TEST_F(MainWindowTest, SelectingABoardReloadsItOnlyWhenStaleOrEmpty) {
     // the handicap page.
     EXPECT_EQ(fetches, (std::vector<std::size_t>{2, 2, 4}));
     EXPECT_TRUE(m_boxes.Calls().empty());
+}
+
+TEST_F(MainWindowTest, KeysSelectPagesRefreshAndOpenTheEventFilter) {
+    // Two events on the parlay page, so that its event filter opens.
+    test::TestServer& server = Scripted();
+    apptest::ScriptBetting(
+        server, {{4027,
+                  "1|\n7001|1|英超|46368.8125|0|主队|客队|0|1\n7001|0|0|700101|3|0.85|190|0|0|0\n"
+                  "7001|0|0|700102|-3|0.95|0|0|0|0\n7002|1|西甲|46368.8125|0|主二|客二|0|0\n"
+                  "7002|0|0|700201|3|0.85|190|0|0|0\n7002|0|0|700202|-3|0.95|0|0|0|0"}});
+    std::vector<int> pages;
+    std::size_t fetchesBefore = 0;
+    std::size_t fetchesAfter = 0;
+    int pageUnderTheFilter = -1;
+    std::u16string afterEscape;
+    std::u16string afterEnter;
+    Run([&](LudoraDlg& w) {
+        // Every select button lists its own key and the window's others.
+        for (int page = 0; page < kBoardCount; ++page) {
+            const std::u16string tip =
+                Find(w, kBoardTable[static_cast<std::size_t>(page)].selectButton)->GetToolTip();
+            for (const KeyChord key :
+                 {kPageKeys[static_cast<std::size_t>(page)], kRefreshKey, kEventFilterKey}) {
+                EXPECT_NE(tip.find(KeyName(key)), std::u16string::npos)
+                    << page << " " << Utf16ToUtf8(KeyName(key));
+            }
+        }
+        for (int page = kBoardCount - 1; page >= 0; --page) {
+            testing::PressKey(w, kPageKeys[static_cast<std::size_t>(page)]);
+            pages.push_back(static_cast<CTabLayoutUI*>(Find(w, u"tabPK"))->GetCurSel());
+        }
+        fetchesBefore = apptest::CountSubject(server, 4027);
+        testing::PressKey(w, kRefreshKey);
+        fetchesAfter = apptest::CountSubject(server, 4027);
+
+        // One driver per opening: a step queued for the second dialog could otherwise run on
+        // the first while its close is still on the way.
+        {
+            testing::ModalDriver driver;
+            driver.When(u"CSelectEventsDlg", [&](WindowImplBase& dlg) {
+                // The main window under the dialog takes no keys.
+                testing::PressKey(w, kPageKeys[2]);
+                pageUnderTheFilter = w.CurrentBoard();
+                testing::PressKey(dlg, KeyChord{VK_ESCAPE});
+            });
+            testing::PressKey(w, kEventFilterKey);
+            EXPECT_EQ(driver.Pending(), 0u);
+        }
+        afterEscape = Find(w, u"btnEventsFilter")->GetText();
+        {
+            testing::ModalDriver driver;
+            driver.When(u"CSelectEventsDlg", [](WindowImplBase& dlg) {
+                auto* tiles = static_cast<CContainerUI*>(
+                    dlg.GetPaintManager().FindControl(u"tileLayoutContainer"));
+                ASSERT_TRUE(tiles != nullptr && tiles->GetCount() > 0);
+                static_cast<COptionUI*>(tiles->GetItemAt(0))->Selected(true);
+                testing::PressKey(dlg, KeyChord{VK_RETURN});
+            });
+            testing::PressKey(w, kEventFilterKey);
+            EXPECT_EQ(driver.Pending(), 0u);
+        }
+        testing::WaitUntil([&] { return Find(w, u"btnEventsFilter")->GetText() != afterEscape; });
+        afterEnter = Find(w, u"btnEventsFilter")->GetText();
+        w.Close(kMainRelogin);
+    });
+    EXPECT_EQ(pages, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(fetchesAfter, fetchesBefore + 1);
+    EXPECT_EQ(pageUnderTheFilter, 0);
+    EXPECT_EQ(afterEscape, u"赛事列表");
+    EXPECT_EQ(afterEnter, u"已启用筛选");
 }
 
 TEST_F(MainWindowTest, GuestLoginButtonReturnsToTheLoginWithoutAsking) {

@@ -1,8 +1,9 @@
 // What every board of the main window does the same way, run for each row of the board table
 // that has a board: fetch a small fixture from a scripted server and show it, collapse and
 // expand a section, send the right bet for each odds button, refuse a malformed reply
-// without leaving a half-built list, and mark the odds and lines that moved between two
-// fetches for one refresh. A page whose board exists but has no case here fails.
+// without leaving a half-built list, mark the odds and lines that moved between two fetches
+// for one refresh, and let the bet dialogs be confirmed with Enter and cancelled with Escape.
+// A page whose board exists but has no case here fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "app/board_table.h"
 #include "base/text.h"
 #include "board_host.h"
+#include "boards/parlay_board.h"
 #include "net/http_task.h"
 #include "net/test_server.h"
 #include "net/user_context.h"
@@ -579,6 +581,106 @@ TEST_P(BoardConformance, MarksOddsThatMovedForOneRefresh) {
     ASSERT_EQ(board->Refresh(0), kWaitCompleted);
     EXPECT_EQ(Describe(MarksOf(list)), "none");
     EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
+    host.Close(IDOK);
+}
+
+// --- the keys of the bet dialogs ---
+
+// Puts `click`'s choice and a stake of 100 into its dialog, as the bet test above does.
+void FillBet(WindowImplBase& dlg, const OddsClick& click) {
+    CPaintManagerUI& pm = dlg.GetPaintManager();
+    if (click.pick == u"*") {
+        auto* tiles = dynamic_cast<CContainerUI*>(pm.FindControl(u"tileLayoutContainer"));
+        ASSERT_TRUE(tiles != nullptr && tiles->GetCount() > 0);
+        static_cast<COptionUI*>(tiles->GetItemAt(0))->Selected(true);
+    } else if (!click.pick.empty()) {
+        auto* option = dynamic_cast<COptionUI*>(pm.FindControl(click.pick));
+        ASSERT_NE(option, nullptr);
+        option->Selected(true);
+    }
+    pm.FindControl(u"editAmount")->SetText(u"100");
+}
+
+TEST_P(BoardConformance, BetDialogsConfirmWithEnterAndCancelWithEscape) {
+    const int page = GetParam();
+    const BoardRow& row = kBoardTable[static_cast<std::size_t>(page)];
+    const BoardCase& c = Cases().at(page);
+    std::unique_ptr<CPKBase> board = MakeBoard(row);
+    ASSERT_NE(board, nullptr);
+    PageHost host(*board);
+    ASSERT_NE(host.Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE), nullptr);
+    board->Setup(SetupOfRow(row, host.GetHWND(), host.GetPaintManager(), {u"u1", u"p1"}));
+    if (row.windowInit) {
+        TNotifyUI init;
+        init.sType = u"windowinit";
+        board->Notify(init);
+    }
+    auto* list = dynamic_cast<CListUI*>(host.GetPaintManager().FindControl(row.controls[0]));
+    ASSERT_NE(list, nullptr);
+    Serve(c.reply);
+    {
+        std::lock_guard lock(m_lock);
+        m_dialogList = c.dialogList;
+    }
+    ASSERT_EQ(board->Refresh(0), kWaitCompleted);
+
+    for (const OddsClick& click : c.clicks) {
+        SCOPED_TRACE(Utf16ToUtf8(click.button) + " of row " + std::to_string(click.row));
+        if (click.toBetCard) {
+            continue;  // no dialog: the parlay board's selection dialog follows below
+        }
+        CControlUI* button = Child(list, click.row, click.button);
+        ASSERT_NE(button, nullptr);
+        const std::size_t before = Bets().size();
+        // Escape, even with a stake typed, closes the dialog and sends nothing.
+        {
+            testing::ModalDriver driver;
+            driver.When(click.dialog, [&click](WindowImplBase& dlg) {
+                FillBet(dlg, click);
+                testing::PressKey(dlg, KeyChord{VK_ESCAPE}, u"editAmount");
+            });
+            Click(*board, button);
+            EXPECT_EQ(driver.Pending(), 0u);
+        }
+        EXPECT_EQ(Bets().size(), before);
+        EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
+        // Enter in the amount field sends the bet, once.
+        {
+            testing::ModalDriver driver;
+            driver.When(click.dialog, [&click](WindowImplBase& dlg) {
+                FillBet(dlg, click);
+                testing::PressKey(dlg, KeyChord{VK_RETURN}, u"editAmount");
+            });
+            Click(*board, button);
+            EXPECT_EQ(driver.Pending(), 0u);
+        }
+        const std::vector<SentBet> bets = Bets();
+        ASSERT_EQ(bets.size(), before + 1);
+        EXPECT_EQ(bets.back().para, click.para);
+        EXPECT_EQ(m_boxes.Last().text, u"投注成功");
+        m_boxes.Clear();
+    }
+
+    if (auto* parlay = dynamic_cast<CPKGG*>(board.get())) {
+        // The parlay selection dialog: Escape adds nothing, Enter adds the chosen pick.
+        CControlUI* more = Child(list, 1, u"btnMore");
+        ASSERT_NE(more, nullptr);
+        for (const bool confirm : {false, true}) {
+            testing::ModalDriver driver;
+            driver.When(u"CSelectPKGGDlg", [confirm](WindowImplBase& dlg) {
+                testing::ClickControl(dlg, u"btnZQRQP");
+                auto* home =
+                    dynamic_cast<COptionUI*>(dlg.GetPaintManager().FindControl(u"btnRQPLeft"));
+                ASSERT_NE(home, nullptr);
+                home->Selected(true);
+                testing::PressKey(dlg, KeyChord{confirm ? VK_RETURN : VK_ESCAPE});
+            });
+            Click(*board, more);
+            EXPECT_EQ(driver.Pending(), 0u);
+            EXPECT_EQ(parlay->m_betCard.size(), confirm ? 1u : 0u) << confirm;
+        }
+        EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
+    }
     host.Close(IDOK);
 }
 

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -108,6 +109,55 @@ bool TypeKeys(CControlUI* control, std::u16string_view keys) {
         QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
         QCoreApplication::sendEvent(widget, &press);
         QCoreApplication::sendEvent(widget, &release);
+    }
+    return true;
+}
+
+bool PressKey(WindowImplBase& window, KeyChord key, std::u16string_view focus) {
+    QWidget* target = SurfaceOf(window.GetHWND());
+    if (!focus.empty()) {
+        CControlUI* c = window.GetPaintManager().FindControl(focus);
+        target =
+            c != nullptr && c->GetNative() != nullptr ? c->GetNative()->widget.data() : nullptr;
+    }
+    if (target == nullptr) {
+        return false;
+    }
+    int qtKey = 0;
+    QString text;
+    if ((key.key >= '0' && key.key <= '9') || (key.key >= 'A' && key.key <= 'Z')) {
+        qtKey = static_cast<int>(key.key);
+        text = QChar(static_cast<char16_t>(key.key >= 'A' ? key.key - 'A' + 'a' : key.key));
+    } else if (key.key >= VK_F1 && key.key <= VK_F12) {
+        qtKey = Qt::Key_F1 + static_cast<int>(key.key - VK_F1);
+    } else if (key.key == VK_OEM_MINUS) {
+        qtKey = Qt::Key_Minus;
+        text = QStringLiteral("-");
+    } else if (key.key == VK_RETURN) {
+        qtKey = Qt::Key_Return;
+        text = QStringLiteral("\r");
+    } else if (key.key == VK_ESCAPE) {
+        qtKey = Qt::Key_Escape;
+    } else {
+        return false;
+    }
+    Qt::KeyboardModifiers mods;
+    if ((key.modifiers & kModControl) != 0) {
+        mods |= Qt::ControlModifier;
+        text.clear();  // a chord with Ctrl types nothing
+    }
+    if ((key.modifiers & kModShift) != 0) {
+        mods |= Qt::ShiftModifier;
+    }
+    if ((key.modifiers & kModAlt) != 0) {
+        mods |= Qt::AltModifier;
+    }
+    QPointer<QWidget> guard = target;
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QCoreApplication::sendEvent(target, &press);
+    if (guard != nullptr) {  // the key may have closed the window
+        QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+        QCoreApplication::sendEvent(guard, &release);
     }
     return true;
 }

@@ -54,6 +54,10 @@ bool PointerClick(WindowImplBase& window, std::u16string_view name);
 // keyboard. False when the control has no input widget.
 bool TypeKeys(CControlUI* control, std::u16string_view keys);
 bool TypeKeys(WindowImplBase& window, std::u16string_view name, std::u16string_view keys);
+// Presses and releases `key` in the window as the keyboard would: the events go through the
+// application to the native widget of the control `focus` when one is named (an edit, say),
+// otherwise to the window's surface. False when there is no such widget.
+bool PressKey(WindowImplBase& window, KeyChord key, std::u16string_view focus = {});
 // Runs the event loop until `done` or the time is up; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for about `ms` milliseconds.
