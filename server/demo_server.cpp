@@ -139,61 +139,60 @@ bool DemoServer::Start(std::string& error) {
         }
     });
     m_https = std::move(https);
-    m_http = std::make_unique<httplib::Server>();
     m_watch = std::make_unique<ConnectionWatch>(
         std::chrono::milliseconds(std::max(1, m_options.requestDeadlineMs)));
-    for (httplib::Server* server : {m_https.get(), m_http.get()}) {
-        server->new_task_queue = [this] {
-            return new WorkerPool(*m_watch, WorkerPool::DefaultMaxThreads());
-        };
-        server->set_tcp_nodelay(true);
-        // A client keeps its connection for a while rather than for five requests.
-        server->set_keep_alive_max_count(100);
-        server->set_payload_max_length(m_options.maxBodyBytes);
-        // A request without a body is whole once its head is in; one with a body is whole
-        // when its handler starts. Bodies must declare their length, so that the limit is
-        // checked before anything is read (the library reads a chunked body to its end).
-        server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-            if (req.has_header("Transfer-Encoding")) {
-                res.status = 411;
-                res.set_header("Connection", "close");
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            if (!req.has_header("Content-Length"))
-                ConnectionWatch::Disarm();
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-        server->set_logger(
-            [](const httplib::Request&, const httplib::Response&) { ConnectionWatch::Rearm(); });
-    }
-    Routes();
-    auto bind = [&](httplib::Server& server, int port) {
-        int listening = -1;
-        server.set_socket_options([&listening](int fd) {
-            httplib::default_socket_options(fd);
-            listening = fd;
-        });
-        int bound = port == 0 ? server.bind_to_any_port(m_options.address)
-                              : (server.bind_to_port(m_options.address, port) ? port : -1);
-        // The library listens with a queue of five: a burst of connections would wait for
-        // the clients' SYN retries (one second and more) before the first is accepted.
-        if (bound >= 0 && listening >= 0)
-            ::listen(listening, SOMAXCONN);
-        return bound;
+    m_https->new_task_queue = [this] {
+        return new WorkerPool(*m_watch, WorkerPool::DefaultMaxThreads());
     };
-    m_httpsPort = bind(*m_https, m_options.httpsPort);
+    m_https->set_tcp_nodelay(true);
+    // A client keeps its connection for a while rather than for five requests.
+    m_https->set_keep_alive_max_count(100);
+    m_https->set_payload_max_length(m_options.maxBodyBytes);
+    // A request without a body is whole once its head is in; one with a body is whole when its
+    // handler starts. Bodies must declare their length, so that the limit is checked before
+    // anything is read (the library reads a chunked body to its end).
+    m_https->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (req.has_header("Transfer-Encoding")) {
+            res.status = 411;
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!req.has_header("Content-Length"))
+            ConnectionWatch::Disarm();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    m_https->set_logger(
+        [](const httplib::Request&, const httplib::Response&) { ConnectionWatch::Rearm(); });
+    // The plain port is our own: the HTTP library gives no hold of an accepted plain socket,
+    // so its request heads could not be given a deadline.
+    m_http = std::make_unique<PlainHttpServer>(*m_watch, WorkerPool::DefaultMaxThreads());
+    Routes();
+    int listening = -1;
+    m_https->set_socket_options([&listening](int fd) {
+        httplib::default_socket_options(fd);
+        listening = fd;
+    });
+    m_httpsPort =
+        m_options.httpsPort == 0
+            ? m_https->bind_to_any_port(m_options.address)
+            : (m_https->bind_to_port(m_options.address, m_options.httpsPort) ? m_options.httpsPort
+                                                                             : -1);
     if (m_httpsPort < 0) {
         error = "cannot listen on " + m_options.address + ":" + std::to_string(m_options.httpsPort);
         return false;
     }
-    m_httpPort = bind(*m_http, m_options.httpPort);
+    // The library listens with a queue of five: a burst of connections would wait for the
+    // clients' SYN retries (one second and more) before the first is accepted.
+    if (listening >= 0)
+        ::listen(listening, SOMAXCONN);
+    m_httpPort = m_http->Bind(m_options.address, m_options.httpPort);
     if (m_httpPort < 0) {
         error = "cannot listen on " + m_options.address + ":" + std::to_string(m_options.httpPort);
         m_https.reset();
         return false;
     }
     m_httpsThread = std::thread([this] { m_https->listen_after_bind(); });
-    m_httpThread = std::thread([this] { m_http->listen_after_bind(); });
+    m_httpThread = std::thread([this] { m_http->Listen(); });
     if (m_options.liveMarket && !m_clock.IsFixed())
         m_tickThread = std::thread([this] { Ticker(); });
     return true;
@@ -208,7 +207,7 @@ void DemoServer::Stop() {
     if (m_https)
         m_https->stop();
     if (m_http)
-        m_http->stop();
+        m_http->Stop();
     if (m_httpsThread.joinable())
         m_httpsThread.join();
     if (m_httpThread.joinable())
@@ -261,6 +260,23 @@ std::optional<Fault> DemoServer::FaultFor(const std::string& kind) {
     return it->second;
 }
 
+int DemoServer::Spoil(const std::string& kind, std::string& body) {
+    std::optional<Fault> f = FaultFor(kind);
+    if (!f)
+        return 200;
+    if (f->delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(f->delayMs));
+    if (f->invalidGbk) {
+        std::size_t bar = body.find('|');
+        body.insert(bar == std::string::npos ? 0 : bar + 1, "\x81\x7F\xFF\x80");
+    }
+    if (f->truncate)
+        body.resize(body.size() / 2);
+    if (f->oversize)
+        body.append((1 << 20) + 4096 - std::min<std::size_t>(body.size(), 1 << 20), 'x');
+    return f->status != 0 ? f->status : 200;
+}
+
 std::string DemoServer::BettingReply(const std::string& target, const std::string& peer) {
     std::optional<BetRequest> request = ParseBetRequest(target);
     if (request)
@@ -297,20 +313,7 @@ void DemoServer::Routes() {
     // Every reply passes here, so that a fault switch can spoil exactly one kind of request.
     auto send = [this](httplib::Response& res, const std::string& kind, std::string body,
                        const char* type) {
-        if (std::optional<Fault> f = FaultFor(kind)) {
-            if (f->delayMs > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(f->delayMs));
-            if (f->invalidGbk) {
-                std::size_t bar = body.find('|');
-                body.insert(bar == std::string::npos ? 0 : bar + 1, "\x81\x7F\xFF\x80");
-            }
-            if (f->truncate)
-                body.resize(body.size() / 2);
-            if (f->oversize)
-                body.append((1 << 20) + 4096 - std::min<std::size_t>(body.size(), 1 << 20), 'x');
-            if (f->status != 0)
-                res.status = f->status;
-        }
+        res.status = Spoil(kind, body);
         res.set_content(body, type);
     };
     auto host = [this] { return m_options.address; };
@@ -398,23 +401,34 @@ void DemoServer::Routes() {
             send(res, "page", Page(page.title, page.body), kHtml);
         });
     }
-    auto instructions = [send](const httplib::Request&, httplib::Response& res) {
+    auto instructions = [] {
         std::string html =
             "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
             "<title>玩法说明</title></head><body><h3>冠军与指数玩法说明</h3>"
             "<p>总冠军: 投注某一赛事的最终冠军, 赛季结束后按官方公布的冠军结算。</p>"
             "<p>股票指数: 投注指定交易日收盘时指数的涨跌幅度区间, 以交易所公布的收盘点位为准。</p>"
             "<p>每注投注金额为10元至999999元, 派彩 = 投注金额 × 赔率。</p></body></html>";
-        send(res, "instructions", Utf8ToGbk(html), kHtmlGbk);
+        return Utf8ToGbk(html);
     };
-    m_https->Get("/instructions.asp", instructions);
-    m_http->Get("/instructions.asp", instructions);
-    m_http->Get("/ZurAzuze.xml", [send, host](const httplib::Request&, httplib::Response& res) {
+    m_https->Get("/instructions.asp",
+                 [send, instructions](const httplib::Request&, httplib::Response& res) {
+                     send(res, "instructions", instructions(), kHtmlGbk);
+                 });
+    auto plain = [this](const std::string& kind, std::string body, const char* type) {
+        PlainHttpServer::Reply reply;
+        reply.status = Spoil(kind, body);
+        reply.type = type;
+        reply.body = std::move(body);
+        return reply;
+    };
+    m_http->Get("/instructions.asp",
+                [plain, instructions] { return plain("instructions", instructions(), kHtmlGbk); });
+    m_http->Get("/ZurAzuze.xml", [plain, host] {
         std::string xml =
             "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Notice>\r\n"
             "<LastSaveLocation>最新客户端下载: https://" +
             host() + "/pcupdate/ludora-setup.exe</LastSaveLocation>\r\n</Notice>\r\n";
-        send(res, "notice", Utf8ToGbk(xml), "text/xml; charset=GBK");
+        return plain("notice", Utf8ToGbk(xml), "text/xml; charset=GBK");
     });
 }
 

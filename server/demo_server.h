@@ -16,6 +16,7 @@
 #include "server/clock.h"
 #include "server/connection_watch.h"
 #include "server/market.h"
+#include "server/plain_http.h"
 #include "server/store.h"
 #include "server/throttle.h"
 
@@ -96,6 +97,8 @@ private:
     void Routes();
     void Ticker();
     std::optional<Fault> FaultFor(const std::string& kind);
+    // Applies the fault switch of `kind` to a reply body; the status to answer with.
+    int Spoil(const std::string& kind, std::string& body);
 
     ServerOptions m_options;
     Clock m_clock;
@@ -107,7 +110,7 @@ private:
     std::unique_ptr<Book> m_book;
     std::unique_ptr<Market> m_market;
     std::unique_ptr<httplib::Server> m_https;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<PlainHttpServer> m_http;
     std::thread m_httpsThread;
     std::thread m_httpThread;
     std::thread m_tickThread;

@@ -87,6 +87,10 @@ TEST_F(TransportTest, FaultSwitchesSpoilOneKindOfRequest) {
     server.SetFault("4027", *ParseFault("oversize"));
     EXPECT_GT(m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).body.size(), 1u << 20);
 
+    server.SetFault("notice", *ParseFault("status=503"));
+    EXPECT_EQ(m_service.PlainGet("/ZurAzuze.xml").status, 503);
+    EXPECT_EQ(m_service.PlainGet("/instructions.asp").status, 200);
+
     server.SetFault("1001", *ParseFault("badgbk"));
     Reply bad = m_service.Query("DATA_ACQUIRE", 1001, "", "", {});
     EXPECT_NE(bad.text.find("\xEF\xBF\xBD"), std::string::npos);  // U+FFFD after decoding
@@ -220,11 +224,12 @@ TEST_F(TransportTest, OperatorFilesAndTheNoticeOnPlainHttp) {
     EXPECT_NE(Base64Decoded(clean).find(m_service.address()), std::string::npos);
 }
 
-// A client that connects and then sends its request one byte at a time: the start of a TLS
-// handshake record that announces 512 bytes, then filler.
+// A client that connects and then sends its request one byte at a time: the start of a
+// request, then filler that never ends it.
 class SlowClient {
 public:
-    SlowClient(const std::string& address, int port) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    SlowClient(const std::string& address, int port, std::string start, char filler)
+        : m_fd(socket(AF_INET, SOCK_STREAM, 0)), m_start(std::move(start)), m_filler(filler) {
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -240,8 +245,7 @@ public:
 
     bool connected() const { return m_connected; }
     void Drip() {
-        static const char kRecordStart[] = {0x16, 0x03, 0x01, 0x02, 0x00};
-        char byte = m_sent < sizeof kRecordStart ? kRecordStart[m_sent] : '\0';
+        char byte = m_sent < m_start.size() ? m_start[m_sent] : m_filler;
         if (send(m_fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
             ++m_sent;
     }
@@ -258,19 +262,36 @@ public:
 
 private:
     int m_fd;
+    std::string m_start;
+    char m_filler;
     bool m_connected = false;
     std::size_t m_sent = 0;
 };
 
-TEST(SlowClients, NeitherHoldTheServiceNorStayConnected) {
+// Both ports: HTTPS, where a slow client sends the start of a TLS handshake record that
+// announces 512 bytes, and plain HTTP, where it sends a request head that never ends.
+struct SlowCase {
+    const char* name;
+    bool tls;
+    std::string start;
+    char filler;
+    const char* target;
+    int answerLimitMs;  // the ordinary request gives up after this
+};
+
+class SlowClients : public ::testing::TestWithParam<SlowCase> {};
+
+TEST_P(SlowClients, NeitherHoldTheServiceNorStayConnected) {
     using std::chrono::steady_clock;
+    const SlowCase& c = GetParam();
     constexpr int kDeadlineMs = 3000;
     TestService s(":memory:", "", [](ServerOptions& o) { o.requestDeadlineMs = kDeadlineMs; });
     ASSERT_TRUE(s.started()) << s.error();
+    const int port = c.tls ? s.server().HttpsPort() : s.server().HttpPort();
     const steady_clock::time_point start = steady_clock::now();
     std::vector<std::unique_ptr<SlowClient>> slow;
     for (int i = 0; i < 32; ++i) {
-        slow.push_back(std::make_unique<SlowClient>(s.address(), s.server().HttpsPort()));
+        slow.push_back(std::make_unique<SlowClient>(s.address(), port, c.start, c.filler));
         ASSERT_TRUE(slow.back()->connected());
     }
     std::atomic<bool> stop{false};
@@ -291,23 +312,30 @@ TEST(SlowClients, NeitherHoldTheServiceNorStayConnected) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     // An ordinary request is answered while the slow clients are still within their deadline.
-    httplib::SSLClient client(s.address(), s.server().HttpsPort());
-    client.set_ca_cert_path(s.server().Certificates().caPath.c_str());
-    client.enable_server_certificate_verification(true);
-    client.set_connection_timeout(kDeadlineMs / 1000, 0);
-    client.set_read_timeout(kDeadlineMs / 1000, 0);
-    auto reply = client.Get("/betengine/ZOReroro220.dll?DATA_ACQUIRE&txtSubjectID=1002");
-    auto answered = steady_clock::now() - start;
+    httplib::Client client((c.tls ? "https://" : "http://") + s.address() + ":" +
+                           std::to_string(port));
+    if (c.tls) {
+        client.set_ca_cert_path(s.server().Certificates().caPath.c_str());
+        client.enable_server_certificate_verification(true);
+    }
+    const auto limit = std::chrono::milliseconds(c.answerLimitMs);
+    client.set_connection_timeout(limit);
+    client.set_read_timeout(limit);
+    client.set_write_timeout(limit);
+    const steady_clock::time_point asked = steady_clock::now();
+    auto reply = client.Get(c.target);
+    auto answered = steady_clock::now();
     ASSERT_TRUE(reply) << "no reply while 32 slow clients were connected";
     EXPECT_EQ(reply->status, 200);
-    EXPECT_LT(answered, std::chrono::milliseconds(kDeadlineMs));
+    EXPECT_LT(answered - asked, limit);
+    EXPECT_LT(answered - start, std::chrono::milliseconds(kDeadlineMs));
 
     // Past their deadline the service ends every slow connection, dripping or not.
     std::size_t ended = 0;
     while (steady_clock::now() - start < std::chrono::milliseconds(4 * kDeadlineMs)) {
         ended = 0;
-        for (auto& c : slow)
-            ended += c->Ended() ? 1 : 0;
+        for (auto& slowClient : slow)
+            ended += slowClient->Ended() ? 1 : 0;
         if (ended == slow.size())
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -316,6 +344,74 @@ TEST(SlowClients, NeitherHoldTheServiceNorStayConnected) {
     EXPECT_EQ(ended, slow.size());
     EXPECT_GE(s.server().LateConnectionsClosed(), slow.size());
     EXPECT_EQ(s.Query("DATA_ACQUIRE", 1002, "", "", {}).fields[0], "1");
+    EXPECT_EQ(s.PlainGet("/ZurAzuze.xml").status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, SlowClients,
+    ::testing::Values(SlowCase{"Https", true, std::string("\x16\x03\x01\x02\x00", 5), '\0',
+                               "/betengine/ZOReroro220.dll?DATA_ACQUIRE&txtSubjectID=1002", 3000},
+                      SlowCase{"PlainHttp", false,
+                               "GET /ZurAzuze.xml HTTP/1.1\r\nHost: slow\r\nX-Slow: ", 'a',
+                               "/ZurAzuze.xml", 1000}),
+    [](const ::testing::TestParamInfo<SlowCase>& param) { return std::string(param.param.name); });
+
+// The plain port reads a request head of a few kilobytes, serves GET only and answers every
+// head it understands with a status; a head that never ends gets no answer.
+TEST(PlainHttp, RequestHeadsAndTheirAnswers) {
+    TestService s;
+    ASSERT_TRUE(s.started()) << s.error();
+    struct Case {
+        std::string request;
+        int status;  // 0: the connection ends without a reply
+    };
+    const Case cases[] = {
+        {"GET /ZurAzuze.xml?v=3 HTTP/1.1\r\nHost: a\r\n\r\n", 200},
+        {"GET http://a/instructions.asp HTTP/1.0\r\n\r\n", 200},
+        {"GET /ZurAzuze.xml HTTP/1.1\n\n", 200},
+        {"GET /nothing.txt HTTP/1.1\r\n\r\n", 404},
+        {"POST /ZurAzuze.xml HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 405},
+        {"HEAD /ZurAzuze.xml HTTP/1.1\r\n\r\n", 405},
+        {"HELLO THERE\r\n\r\n", 400},
+        {"GET  /ZurAzuze.xml HTTP/1.1\r\n\r\n", 400},
+        {"GET / HTTP/1.1\r\nX-Long: " + std::string(PlainHttpServer::kMaxHead, 'a') + "\r\n\r\n",
+         431},
+        {"GET /ZurAzuze.xml HTTP/1.1\r\nHost: a\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.substr(0, 40));
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(s.server().HttpPort()));
+        inet_pton(AF_INET, s.address().c_str(), &to.sin_addr);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        ASSERT_EQ(send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(c.request.size()));
+        shutdown(fd, SHUT_WR);  // the head is all there is: an unfinished one stays so
+        std::string answer;
+        char buffer[4096];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            ASSERT_EQ(poll(&p, 1, 10000), 1) << "no answer and no end";
+            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(fd);
+        if (c.status == 0) {
+            EXPECT_EQ(answer, "");
+            continue;
+        }
+        EXPECT_EQ(answer.substr(0, 13), "HTTP/1.1 " + std::to_string(c.status) + " ");
+        std::size_t end = answer.find("\r\n\r\n");
+        ASSERT_NE(end, std::string::npos);
+        std::size_t length = answer.find("Content-Length: ");
+        ASSERT_LT(length, end);
+        EXPECT_EQ(std::stoul(answer.substr(length + 16)), answer.size() - end - 4);
+    }
 }
 
 TEST(QrCode, FinderPatternsAndTimingAreInPlace) {
