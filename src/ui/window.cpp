@@ -18,8 +18,23 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
+
+#if defined(__SANITIZE_THREAD__)
+#define LUDORA_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define LUDORA_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef LUDORA_THREAD_SANITIZER
+#define LUDORA_THREAD_SANITIZER 0
+#endif
+#if LUDORA_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
 
 #include "base/text.h"
 #include "ui/ui_private.h"
@@ -70,15 +85,38 @@ void DeliverNow(WindowId id, PostedMessage& msg) {
     }
 }
 
+// Qt's event queue orders what a thread did before it posted with what the UI thread does when
+// it delivers the post. Qt here is not built with ThreadSanitizer, which sees neither side of
+// that order; in such a build these two calls state it. They do nothing in any other build.
+void HandOffSent([[maybe_unused]] void* token) {
+#if LUDORA_THREAD_SANITIZER
+    __tsan_release(token);
+#endif
+}
+void HandOffReceived([[maybe_unused]] void* token) {
+#if LUDORA_THREAD_SANITIZER
+    __tsan_acquire(token);
+#endif
+}
+
+// Queued to the UI thread's event loop; Qt's event queue is thread-safe. Out of line, so that
+// ThreadSanitizer reports of the queueing itself (inside Qt, on Qt's own memory) name
+// DeliverPost: scripts/tsan.supp covers exactly those.
+[[gnu::noinline]] bool QueueToUiThread(std::function<void()> deliver) {
+    return QMetaObject::invokeMethod(g_dispatcher, std::move(deliver), Qt::QueuedConnection);
+}
+
 bool DeliverPost(WindowId target, PostedMessage&& msg) {
     std::lock_guard<std::mutex> lock(WindowRegistry::Mutex());
     if (WindowRegistry::Map().count(target) == 0 || g_dispatcher == nullptr) {
         return false;  // the caller frees the payload
     }
     auto shared = std::make_shared<PostedMessage>(std::move(msg));
-    // Queued to the UI thread's event loop; Qt's event queue is thread-safe.
-    return QMetaObject::invokeMethod(
-        g_dispatcher, [target, shared] { DeliverNow(target, *shared); }, Qt::QueuedConnection);
+    HandOffSent(shared.get());
+    return QueueToUiThread([target, shared] {
+        HandOffReceived(shared.get());
+        DeliverNow(target, *shared);
+    });
 }
 
 void EnsureAppLook() {
