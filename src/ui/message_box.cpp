@@ -10,9 +10,7 @@
 
 namespace ludora {
 
-namespace {
-
-int DesktopMessageBox(const MessageBoxRequest& r) {
+void SetUpMessageBox(QMessageBox& box, const MessageBoxRequest& r) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (r.type & MB_ICONMASK) {
         case MB_ICONERROR:
@@ -30,7 +28,9 @@ int DesktopMessageBox(const MessageBoxRequest& r) {
         default:
             break;
     }
-    QMessageBox box(icon, Qs(r.caption), Qs(r.text), QMessageBox::NoButton, SurfaceOf(r.owner));
+    box.setIcon(icon);
+    box.setWindowTitle(Qs(r.caption));
+    box.setText(Qs(r.text));
     switch (r.type & MB_TYPEMASK) {
         case MB_YESNO:
             box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
@@ -44,6 +44,13 @@ int DesktopMessageBox(const MessageBoxRequest& r) {
             box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
             break;
     }
+}
+
+namespace {
+
+int DesktopMessageBox(const MessageBoxRequest& r) {
+    QMessageBox box(SurfaceOf(r.owner));
+    SetUpMessageBox(box, r);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();

@@ -88,7 +88,13 @@ QWidget* ManagerSurface(CPaintManagerUI* manager);
 
 }  // namespace ludora
 
+class QMessageBox;
+
 namespace ludora {
 // The native surface of a live window, or nullptr.
 QWidget* SurfaceOf(HWND hwnd);
+
+struct MessageBoxRequest;
+// Gives `box` the icon, caption, text and buttons the desktop message box shows for `r`.
+void SetUpMessageBox(QMessageBox& box, const MessageBoxRequest& r);
 }  // namespace ludora

@@ -189,31 +189,8 @@ void RunEventsFor(int ms) {
 }
 
 bool SaveMessageBoxShot(const MessageBoxRequest& r, const std::string& path) {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (r.type & MB_ICONMASK) {
-        case MB_ICONERROR:
-            icon = QMessageBox::Critical;
-            break;
-        case MB_ICONQUESTION:
-            icon = QMessageBox::Question;
-            break;
-        case MB_ICONWARNING:
-            icon = QMessageBox::Warning;
-            break;
-        case MB_ICONINFORMATION:
-            icon = QMessageBox::Information;
-            break;
-        default:
-            break;
-    }
-    QMessageBox box(icon, QString::fromStdU16String(r.caption), QString::fromStdU16String(r.text),
-                    QMessageBox::NoButton);
-    if ((r.type & MB_TYPEMASK) == MB_YESNO) {
-        box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
-    } else {
-        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    }
+    QMessageBox box;
+    SetUpMessageBox(box, r);
     box.show();
     RunEventsFor(50);
     const QPixmap picture = box.grab();
