@@ -121,32 +121,13 @@ bool CSelectPKBFPDlg::ShowScores(const std::vector<ScoreOdds>& scores, std::u16s
 }
 
 void CSelectPKBFPDlg::PlaceBet() {
-    if (UserContext::Get().IsGuest()) {
-        MessageBox(GetHWND(), u"游客模式无法进行投注,请登陆", kPromptCaption, MB_OK);
-        return;
-    }
-    CControlUI* container = m_PaintManager.FindControl(u"horizontalLayoutContainer");
-    CControlUI* edit = m_PaintManager.FindControl(u"editAmount");
-    if (container == nullptr || edit == nullptr) {
-        return;
-    }
-    const std::optional<int> amount = CheckStake(GetHWND(), edit->GetText());
-    if (!amount) {
-        return;
-    }
-    const COptionUI* pick = FirstSelectedOption(container);
-    if (pick == nullptr) {
-        MessageBox(GetHWND(), u"请选择投注内容", kPromptCaption, MB_ICONEXCLAMATION);
-        return;
-    }
-    const auto score = m_scores.find(pick->GetUserData());
-    if (score == m_scores.end() || !score->second.contains(kEntryBetItemId) ||
-        !score->second.contains(kEntryNetOdds)) {
+    const std::optional<ChosenBet> bet =
+        ReadChosenBet(*this, u"horizontalLayoutContainer", m_scores);
+    if (!bet) {
         return;
     }
     const std::u16string path =
-        SingleBetRequest(CurrentUser(), ZeroPad(score->second.at(kEntryBetItemId), 10),
-                         OddsCode(score->second.at(kEntryNetOdds)), Format("%06d", *amount));
+        SingleBetRequest(CurrentUser(), bet->betItemId, bet->oddsCode, bet->amount);
     switch (SendBet(*this, path, BetRecordList::kUnsettledSingle)) {
         case BetOutcome::Accepted:
             Close(IDOK);

@@ -135,32 +135,12 @@ void CSelectPKGJZSDlg::AddOption(const OutrightItem& item) {
 }
 
 void CSelectPKGJZSDlg::PlaceBet() {
-    if (UserContext::Get().IsGuest()) {
-        MessageBox(GetHWND(), u"游客模式无法进行投注,请登陆", kPromptCaption, MB_OK);
-        return;
-    }
-    CControlUI* tiles = m_PaintManager.FindControl(u"tileLayoutContainer");
-    CControlUI* edit = m_PaintManager.FindControl(u"editAmount");
-    if (tiles == nullptr || edit == nullptr) {
-        return;
-    }
-    const std::optional<int> amount = CheckStake(GetHWND(), edit->GetText());
-    if (!amount) {
-        return;
-    }
-    const COptionUI* pick = FirstSelectedOption(tiles);
-    if (pick == nullptr) {
-        MessageBox(GetHWND(), u"请选择投注内容", kPromptCaption, MB_ICONEXCLAMATION);
-        return;
-    }
-    const auto item = m_items.find(pick->GetUserData());
-    if (item == m_items.end() || !item->second.contains(kEntryBetItemId) ||
-        !item->second.contains(kEntryNetOdds)) {
+    const std::optional<ChosenBet> bet = ReadChosenBet(*this, u"tileLayoutContainer", m_items);
+    if (!bet) {
         return;
     }
     const std::u16string path =
-        OutrightBetRequest(CurrentUser(), ZeroPad(item->second.at(kEntryBetItemId), 10),
-                           OddsCode(item->second.at(kEntryNetOdds)), Format("%06d", *amount));
+        OutrightBetRequest(CurrentUser(), bet->betItemId, bet->oddsCode, bet->amount);
     // A cancelled wait leaves the dialog open, as a refusal does.
     if (SendBet(*this, path, BetRecordList::kUnsettledOutright) == BetOutcome::Accepted) {
         Close(IDOK);

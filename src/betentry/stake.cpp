@@ -110,6 +110,37 @@ COptionUI* FirstSelectedOption(CControlUI* container) {
     return nullptr;
 }
 
+std::optional<ChosenBet> ReadChosenBet(
+    WindowImplBase& dialog, std::u16string_view containerName,
+    const std::map<std::u16string, std::map<int, std::u16string>>& entries) {
+    if (UserContext::Get().IsGuest()) {
+        MessageBox(dialog.GetHWND(), u"游客模式无法进行投注,请登陆", kPromptCaption, MB_OK);
+        return std::nullopt;
+    }
+    CPaintManagerUI& pm = dialog.GetPaintManager();
+    CControlUI* container = pm.FindControl(containerName);
+    CControlUI* edit = pm.FindControl(u"editAmount");
+    if (container == nullptr || edit == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<int> amount = CheckStake(dialog.GetHWND(), edit->GetText());
+    if (!amount) {
+        return std::nullopt;
+    }
+    const COptionUI* pick = FirstSelectedOption(container);
+    if (pick == nullptr) {
+        MessageBox(dialog.GetHWND(), u"请选择投注内容", kPromptCaption, MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
+    const auto entry = entries.find(pick->GetUserData());
+    if (entry == entries.end() || !entry->second.contains(kEntryBetItemId) ||
+        !entry->second.contains(kEntryNetOdds)) {
+        return std::nullopt;
+    }
+    return ChosenBet{ZeroPad(entry->second.at(kEntryBetItemId), 10),
+                     OddsCode(entry->second.at(kEntryNetOdds)), Format("%06d", *amount)};
+}
+
 BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path, BetRecordList unsettled) {
     // The server is the one found for the board's window, which owns the dialog.
     const Reply sent = RunUnderWait(dialog.GetOwner(), ServerRequest(std::move(path)));

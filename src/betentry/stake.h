@@ -40,6 +40,19 @@ std::optional<std::vector<std::u16string>> ReplyLines(std::u16string_view reply,
 // The first selected option among the descendants of `container`, in layout order.
 COptionUI* FirstSelectedOption(CControlUI* container);
 
+// What a selection dialog's bet sends: the chosen entry's bet item id (ten digits), its odds
+// code and the stake (six digits).
+struct ChosenBet {
+    std::u16string betItemId, oddsCode, amount;
+};
+
+// The checks before a selection dialog sends its bet, each telling the user why it stops: not
+// a guest, a valid stake in "editAmount", an option chosen under the control `containerName`
+// whose entry in `entries` has its bet item id and net odds.
+std::optional<ChosenBet> ReadChosenBet(
+    WindowImplBase& dialog, std::u16string_view containerName,
+    const std::map<std::u16string, std::map<int, std::u16string>>& entries);
+
 // How a bet ended.
 enum class BetOutcome { Accepted, Refused, Cancelled, Failed };
 
