@@ -42,4 +42,8 @@ std::u16string OddsCode(std::u16string_view net_odds, int digits) {
     return Format("%0*d", digits, OddsThousandths(ToDouble(net_odds)));
 }
 
+bool UsableOdds(std::u16string_view net_odds) {
+    return OddsThousandths(ToDouble(net_odds)) > 0;
+}
+
 }  // namespace ludora

@@ -19,4 +19,12 @@ int OddsThousandths(double value);
 // formatted "%08d" ("0.85" -> "00000850", "" -> "00000000"). Some requests want fewer digits.
 std::u16string OddsCode(std::u16string_view net_odds, int digits = 8);
 
+// Whether a bet may be sent at these net odds: their code (OddsThousandths) is above zero. A
+// market whose sides are moved to a given sum can come out at or below zero, and the server
+// must never be asked for a bet at such odds.
+bool UsableOdds(std::u16string_view net_odds);
+
+// Told when a pick or a bet is refused for odds that are not usable.
+inline constexpr std::u16string_view kUnusableOddsText = u"该选项的赔率无效, 不能投注";
+
 }  // namespace ludora

@@ -1,5 +1,6 @@
 #include "domain/validation.h"
 
+#include <climits>
 #include <regex>
 
 #include "base/text.h"
@@ -36,6 +37,44 @@ std::optional<int> BetAmount(std::u16string_view text) {
         return std::nullopt;
     }
     return amount;
+}
+
+namespace {
+bool IsSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+}  // namespace
+
+bool IsBlank(std::u16string_view text) {
+    for (char16_t c : text) {
+        if (!IsSpace(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<int> WholeAmount(std::u16string_view text) {
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - u'0');
+        if (value > INT_MAX) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<int>(value);
 }
 
 }  // namespace ludora

@@ -17,4 +17,13 @@ bool Matches(std::u16string_view pattern, std::u16string_view text);
 // other text. The balance is the caller's to check.
 std::optional<int> BetAmount(std::u16string_view text);
 
+// A whole amount typed into a field that takes any text (the parlay stakes, the banker's
+// stake): the digits alone, with white space around them, while their value fits an int.
+// Anything else gives nothing: a sign, a decimal point, letters after the digits or a value
+// beyond the int range would be read as another amount than the one typed. An empty text
+// gives nothing too (IsBlank tells it apart).
+std::optional<int> WholeAmount(std::u16string_view text);
+// True when the text holds nothing but white space.
+bool IsBlank(std::u16string_view text);
+
 }  // namespace ludora

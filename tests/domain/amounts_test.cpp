@@ -30,16 +30,22 @@ TEST(Amounts, OddsCodes) {
     struct Case {
         std::u16string_view odds;
         std::u16string_view code;
+        bool usable;  // a bet may be sent with it
     };
     const Case cases[] = {
-        {u"0.85", u"00000850"},   {u"1.234567", u"00001234"}, {u"", u"00000000"},
-        {u"0.9", u"00000900"},    {u"0.95", u"00000950"},     {u"abc", u"00000000"},
-        {u"1.001", u"00001001"},  {u"2.01", u"00002010"},     {u"16.38", u"00016380"},
-        {u"0.0009", u"00000000"}, {u"0.9999", u"00000999"},   {u" 7.5", u"00007500"},
-        {u"-0.85", u"-0000850"},  {u"1e30", u"2147483647"},   {u"-1e30", u"-2147483648"},
+        {u"0.85", u"00000850", true},      {u"1.234567", u"00001234", true},
+        {u"", u"00000000", false},         {u"0.9", u"00000900", true},
+        {u"0.95", u"00000950", true},      {u"abc", u"00000000", false},
+        {u"1.001", u"00001001", true},     {u"2.01", u"00002010", true},
+        {u"16.38", u"00016380", true},     {u"0.0009", u"00000000", false},
+        {u"0.9999", u"00000999", true},    {u" 7.5", u"00007500", true},
+        {u"-0.85", u"-0000850", false},    {u"-0.050", u"-0000050", false},
+        {u"0.001", u"00000001", true},     {u"1e30", u"2147483647", true},
+        {u"-1e30", u"-2147483648", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OddsCode(c.odds), c.code) << Utf16ToUtf8(c.odds);
+        EXPECT_EQ(UsableOdds(c.odds), c.usable) << Utf16ToUtf8(c.odds);
     }
     EXPECT_EQ(OddsCode(u"0.95", 7), u"0000950");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/text.h"
@@ -81,6 +82,35 @@ TEST(Validation, HugeInputDoesNotExhaustTheStack) {
     EXPECT_FALSE(Matches(u"^a+$", local));
     // Right at the limit the open-ended pattern still does its work.
     EXPECT_TRUE(Matches(kEmail, std::u16string(4084, u'a') + u"@example.com"));
+}
+
+// Amounts typed into fields that take any text come back only as typed, or not at all.
+TEST(Validation, WholeAmountsAreTheDigitsTypedOrNothing) {
+    const struct {
+        std::u16string_view text;
+        std::optional<int> amount;
+        bool blank;
+    } cases[] = {
+        {u"100", 100, false},
+        {u" 100\t", 100, false},
+        {u"0", 0, false},
+        {u"0010", 10, false},
+        {u"2147483647", 2147483647, false},
+        {u"2147483648", std::nullopt, false},
+        {u"99999999999999999999", std::nullopt, false},
+        {u"12abc", std::nullopt, false},
+        {u"1 000", std::nullopt, false},
+        {u"10.5", std::nullopt, false},
+        {u"-10", std::nullopt, false},
+        {u"+10", std::nullopt, false},
+        {u"abc", std::nullopt, false},
+        {u"", std::nullopt, true},
+        {u"  ", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WholeAmount(c.text), c.amount) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(IsBlank(c.text), c.blank) << Utf16ToUtf8(c.text);
+    }
 }
 
 }  // namespace
