@@ -14,6 +14,7 @@
 #include "domain/amounts.h"
 #include "domain/bet_text.h"
 #include "domain/settlement.h"
+#include "domain/validation.h"
 #include "net/protocol.h"
 #include "net/request_catalogue.h"
 #include "net/user_context.h"
@@ -229,25 +230,36 @@ void CPKGG::RefreshCardFromMatch(const std::vector<std::u16string_view>& lines, 
         if (size == 2) {
             const LineFields second = SplitLine(lines[j + 1 < lines.size() ? j + 1 : j]);
             if (run == 2 && first.size() >= 10 && second.size() >= 10) {
-                bool firstIsX = true;
-                if (kind == u"0") {
-                    const int h = ReplyInt(first[4]);
-                    firstIsX = (h > 0 && h <= 1000) || h < -1000;
-                } else if (kind == u"7") {
-                    firstIsX = first[4] == u"1";
+                if (kind == u"7") {
+                    // Odd/even odds are used as sent, and the selection dialog keeps the odd
+                    // pick as "1" and the even one as "2", whatever the even line says.
+                    const bool firstIsOdd = first[4] == u"1";
+                    const LineFields& odd = firstIsOdd ? first : second;
+                    const LineFields& even = firstIsOdd ? second : first;
+                    asked = CheckCardOdds(id, kind, u"1", DisplayedOdds(odd[5]), odd[5]) ||
+                            CheckCardOdds(id, kind, u"2", DisplayedOdds(even[5]), even[5]);
                 } else {
-                    firstIsX = !first[4].starts_with(u'-');
+                    bool firstIsX = true;
+                    if (kind == u"0") {
+                        const int h = ReplyInt(first[4]);
+                        firstIsX = (h > 0 && h <= 1000) || h < -1000;
+                    } else {
+                        firstIsX = !first[4].starts_with(u'-');
+                    }
+                    const LineFields& x = firstIsX ? first : second;
+                    const LineFields& y = firstIsX ? second : first;
+                    const TwoWayOdds odds = AdjustTwoWay(x[5], y[5], x[6]);
+                    asked = CheckCardOdds(id, kind, x[4], odds.xShown, odds.xNet) ||
+                            CheckCardOdds(id, kind, y[4], odds.yShown, odds.yNet);
                 }
-                const LineFields& x = firstIsX ? first : second;
-                const LineFields& y = firstIsX ? second : first;
-                const TwoWayOdds odds = AdjustTwoWay(x[5], y[5], x[6]);
-                asked = CheckCardOdds(id, kind, x[4], odds.xShown, odds.xNet) ||
-                        CheckCardOdds(id, kind, y[4], odds.yShown, odds.yNet);
             }
         } else {
+            // Win/draw/lose lines are read with at least 10 fields, as the boards and the
+            // selection dialog read them; correct-score lines with at least 6.
+            const std::size_t fewest = kind == u"1" ? 10 : 6;
             for (std::size_t k = 0; k < run && !asked; ++k) {
                 const LineFields f = SplitLine(lines[j + k]);
-                if (f.size() < 6) {
+                if (f.size() < fewest) {
                     continue;
                 }
                 if (kind == u"1" && f[4] != u"1" && f[4] != u"2" && f[4] != u"4") {
@@ -273,7 +285,8 @@ bool CPKGG::CheckCardOdds(std::u16string_view matchId, std::u16string_view betKi
         });
     };
     auto it = find();
-    if (it == m_betCard.end()) {
+    // Odds no bet can be sent at do not confirm the pick: it goes as no longer offered.
+    if (it == m_betCard.end() || !UsableOdds(netOdds)) {
         return false;
     }
     it->present = 1;
@@ -322,7 +335,20 @@ void CPKGG::BuildList() {
     }
 }
 
+void CPKGG::KeepTypedStakes() {
+    if (m_pStakeList == nullptr || m_pStakeList->GetCount() == 0) {
+        return;  // nothing shown: what was kept before still stands
+    }
+    m_typedStakes.clear();
+    for (int r = 0; r < m_pStakeList->GetCount(); ++r) {
+        if (CControlUI* edit = Child(m_pStakeList->GetItemAt(r), u"editAmount")) {
+            m_typedStakes[static_cast<int>(edit->GetTag())] = edit->GetText();
+        }
+    }
+}
+
 void CPKGG::ClearCardLists() {
+    KeepTypedStakes();
     if (m_pCardList != nullptr) {
         m_pCardList->RemoveAll();
     }
@@ -379,9 +405,15 @@ void CPKGG::RebuildBetCard() {
             SetChildText(row, u"lblBetCount", Format("%d", offer.bets));
             if (CControlUI* amount = Child(row, u"editAmount")) {
                 amount->SetTag(static_cast<UINT_PTR>(offer.code));
+                // The stake typed for this type before the card was rebuilt stays.
+                const auto typed = m_typedStakes.find(offer.code);
+                if (typed != m_typedStakes.end()) {
+                    amount->SetText(typed->second);
+                }
             }
         }
     }
+    ShowCardReturn();
 }
 
 int CPKGG::AddToBetCard(const BetCardEntry& pick) {
@@ -395,6 +427,10 @@ int CPKGG::AddToBetCard(const BetCardEntry& pick) {
         MessageBox(m_hOwner, u"在一次过关中, 您不能投注于同一场比赛...", kPromptCaption,
                    MB_ICONEXCLAMATION);
         return kSameMatch;
+    }
+    if (!UsableOdds(pick.netOdds)) {
+        MessageBox(m_hOwner, kUnusableOddsText, kPromptCaption, MB_ICONEXCLAMATION);
+        return kUnusableOdds;
     }
     m_betCard.push_back(pick);
     m_betCard.back().present = 1;
@@ -486,10 +522,15 @@ CardStakes CPKGG::ReadStakes() const {
     const int rows = m_pStakeList != nullptr ? m_pStakeList->GetCount() : 0;
     for (int r = 0; r < rows; ++r) {
         auto* edit = dynamic_cast<CEditUI*>(Child(m_pStakeList->GetItemAt(r), u"editAmount"));
-        if (edit == nullptr) {
+        if (edit == nullptr || IsBlank(edit->GetText())) {
             continue;
         }
-        const int stake = ToInt(edit->GetText());
+        const std::optional<int> typed = WholeAmount(edit->GetText());
+        if (!typed) {
+            stakes.unreadable = true;  // never sent as another amount than the one typed
+            continue;
+        }
+        const int stake = *typed;
         if (stake < 1) {
             continue;
         }
@@ -518,7 +559,7 @@ void CPKGG::ShowCardReturn() {
     }
     // What the bet button would send: shown once the stakes reach the least it accepts.
     const CardStakes stakes = ReadStakes();
-    const bool valid = !m_betCard.empty() && stakes.total >= kMinimumTotal;
+    const bool valid = !m_betCard.empty() && !stakes.unreadable && stakes.total >= kMinimumTotal;
     label->SetText(valid ? PotentialReturnText(stakes.payout) : u"");
     label->SetVisible(valid);
 }
@@ -533,8 +574,13 @@ void CPKGG::SubmitParlay() {
     std::u16string confirmation = Format("您共串%lu场比赛，选择的投注如下：\r\n",
                                          static_cast<unsigned long>(m_betCard.size())) +
                                   stakes.descriptions;
-    if (total < kMinimumTotal) {
+    if (stakes.unreadable || total < kMinimumTotal) {
         MessageBox(m_hOwner, u"请输入投注金额", kPromptCaption, MB_ICONINFORMATION);
+        return;
+    }
+    if (!std::all_of(m_betCard.begin(), m_betCard.end(),
+                     [](const BetCardEntry& e) { return UsableOdds(e.netOdds); })) {
+        MessageBox(m_hOwner, kUnusableOddsText, kPromptCaption, MB_ICONEXCLAMATION);
         return;
     }
     ParlayBet bet;
@@ -553,12 +599,10 @@ void CPKGG::SubmitParlay() {
     const UserContext& context = UserContext::Get();
     const Reply reply = RunUnderWait(
         m_hOwner, ServerRequest(ParlayBetRequest({context.m_userName, context.m_password}, bet)));
-    if (reply.Failed()) {
-        // The card and its stakes stay: the user looks at the unsettled parlays first.
-        ShowUncertainBetFailure(m_hOwner, reply, BetRecordList::kUnsettledParlay);
-        return;
-    }
     if (!reply.Completed()) {
+        // A failed or cancelled wait: the parlay may have reached the server. The card and
+        // its stakes stay: the user looks at the unsettled parlays first.
+        ShowUncertainBetFailure(m_hOwner, reply, BetRecordList::kUnsettledParlay);
         return;
     }
     const std::u16string text = reply.Text();
@@ -577,6 +621,7 @@ void CPKGG::SubmitParlay() {
         AnnounceBetAccepted(m_hOwner);
         m_betCard.clear();
         ClearCardLists();
+        m_typedStakes.clear();  // a new card starts without stakes
         MessageBox(m_hOwner, message, kPromptCaption, MB_ICONINFORMATION);
     } else {
         MessageBox(m_hOwner, message, kPromptCaption, MB_ICONEXCLAMATION);

@@ -4,6 +4,7 @@
 // the whole parlay in one request. Every refresh checks the card against the new odds.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -55,6 +56,9 @@ struct CardStakes {
     long long total = 0;          // the whole stake
     double payout = 0.0;          // the net return if every pick wins
     int types = 0;                // the types with a stake of at least 1
+    // A stake field holds text that is no whole amount (letters, a sign, a fraction, a value
+    // too large): nothing may be sent until it is corrected.
+    bool unreadable = false;
 };
 
 class CPKGG : public CPKBase {
@@ -64,6 +68,7 @@ public:
     static constexpr int kAdded = 0;
     static constexpr int kCardFull = -1;
     static constexpr int kSameMatch = -2;
+    static constexpr int kUnusableOdds = -3;  // odds at which no bet can be sent
 
     CPKGG();
     ~CPKGG() override;
@@ -91,10 +96,10 @@ public:
     int Refresh(int throttled) override;
 
     // Adds a pick (from a row's odds button or the parlay selection dialog): kAdded, or
-    // kCardFull / kSameMatch after telling the user.
+    // kCardFull / kSameMatch / kUnusableOdds after telling the user.
     int AddToBetCard(const BetCardEntry& pick);
     // Refills the card list and the stake list from the card; picks no reply confirmed are
-    // removed with a message.
+    // removed with a message. A type offered again gets back the stake typed for it.
     void RebuildBetCard();
     // The figures of the type with `typeCode` on the current card; nothing for an unknown code
     // or a card with too few picks.
@@ -120,10 +125,14 @@ private:
     // Checks the picks of the match whose match line is lines[at] against its odds lines.
     void RefreshCardFromMatch(const std::vector<std::u16string_view>& lines, std::size_t at);
     void ClearCardLists();
+    // Notes the stakes typed in the stake list by type code, before its rows go.
+    void KeepTypedStakes();
     bool KeepsSport(std::u16string_view sportCode) const;
 
     // Set by BuildList: the refresh that cleared the card lists has shown a reply.
     bool m_built = false;
+    // The stakes typed by type code, as the stake list last showed them.
+    std::map<int, std::u16string> m_typedStakes;
     // Lets work posted for later find the board, or find it gone.
     std::shared_ptr<CPKGG*> m_alive;
 };

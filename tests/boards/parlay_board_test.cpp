@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "access/net_wait.h"
 #include "access/placed_bets.h"
 #include "base/text.h"
 #include "board_host.h"
+#include "domain/amounts.h"
 #include "net/http_task.h"
 #include "net/test_server.h"
 #include "net/user_context.h"
@@ -46,6 +48,46 @@ std::string Match(const std::string& id, const std::string& sport = "1",
            OddsLine(id, "1", id + "24", "3", "0.3") + "\n" +
            OddsLine(id, "1", id + "25", "5", "0.2") + "\n" +
            OddsLine(id, "1", id + "26", "6", "0.4");
+}
+// The first `fields` fields of a line.
+std::string Cut(const std::string& line, int fields) {
+    std::size_t end = 0;
+    for (int f = 0; f < fields && end != std::string::npos; ++f) {
+        end = line.find('|', end == 0 ? 0 : end + 1);
+    }
+    return end == std::string::npos ? line : line.substr(0, end);
+}
+// Every market a parlay pick can come from, grouped by kind as the server sends them. Football:
+// handicap, over/under goals, win/draw/lose (lines of `wdlFields` fields) and correct score.
+std::string FootballMarkets(const std::string& id, int wdlFields = 10) {
+    std::string text = MatchLine(id) + "\n" + OddsLine(id, "0", id + "01", "3", "0.85", "190") +
+                       "\n" + OddsLine(id, "0", id + "02", "-3", "0.95") + "\n" +
+                       OddsLine(id, "3", id + "11", "-9", "0.95") + "\n" +
+                       OddsLine(id, "3", id + "12", "9", "0.80", "180");
+    const std::pair<const char*, const char*> wdl[] = {{"1", "1.2"}, {"2", "2.1"}, {"4", "3.5"},
+                                                       {"3", "0.3"}, {"5", "0.2"}, {"6", "0.4"}};
+    int n = 0;
+    for (const auto& [selection, odds] : wdl) {
+        text += "\n" +
+                Cut(OddsLine(id, "1", id + "2" + std::to_string(++n), selection, odds), wdlFields);
+    }
+    for (int code = 1; code <= 26; ++code) {
+        text += "\n" + OddsLine(id, "2", id + std::to_string(300 + code), std::to_string(code),
+                                std::to_string(code + 4) + ".5");
+    }
+    return text;
+}
+// Basketball: handicap (with the sum `handicapSum`), over/under points and odd/even, whose lines
+// carry no sum (field 6 is "0"): their odds are used as sent.
+std::string BasketballMarkets(const std::string& id, const std::string& handicapSum = "190",
+                              const std::string& oddNet = "0.80") {
+    return MatchLine(id, "9", "NBA") + "\n" +
+           OddsLine(id, "0", id + "01", "-1004", "0.90", handicapSum) + "\n" +
+           OddsLine(id, "0", id + "02", "1004", "0.90") + "\n" +
+           OddsLine(id, "6", id + "11", "331", "0.85", "190") + "\n" +
+           OddsLine(id, "6", id + "12", "-331", "0.95") + "\n" +
+           OddsLine(id, "7", id + "71", "1", oddNet, "0") + "\n" +
+           OddsLine(id, "7", id + "72", "2", "0.90", "0");
 }
 std::u16string Reply(const std::vector<std::string>& lines) {
     std::string text = "1|";
@@ -276,6 +318,7 @@ protected:
         m_server.Reply("/betengine/ZOReroro220.dll", 200, Utf16ToGbk(Utf8ToUtf16(utf8)));
     }
     void Load(const std::vector<std::string>& lines) {
+        m_board.m_sections.clear();  // as a fetch does
         std::u16string error;
         ASSERT_TRUE(m_board.ParseReply(Reply(lines), error));
         m_board.BuildList();
@@ -463,12 +506,143 @@ TEST_F(ParlayBoardTest, AFailedRefreshKeepsTheCardInView) {
     Load({Match("11"), Match("12")});
     Click(RowControl(m_list, 1, u"btnBetHome"));
     Click(RowControl(m_list, 2, u"btnBetHome"));
+    SetStake(1, u"30");
     m_server.Reply("/betengine/ZOReroro220.dll", 500, "");
     EXPECT_EQ(m_board.Refresh(0), kWaitFailed);
     EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败");
     EXPECT_EQ(m_board.m_betCard.size(), 2u);
     EXPECT_EQ(m_card->GetCount(), 2);
     EXPECT_EQ(StakeRows(), (std::vector<std::string>{"二串一", "二串三"}));
+    EXPECT_EQ(RowControl(m_stakes, 1, u"editAmount")->GetText(), u"30");
+}
+
+// The board refreshes every two minutes: what the user typed waits for him.
+TEST_F(ParlayBoardTest, TypedStakesOutliveARefreshWhileTheirTypeIsOffered) {
+    Load({Match("11"), Match("12"), Match("13")});
+    for (int row : {1, 2}) {
+        Click(RowControl(m_list, row, u"btnBetHome"));
+    }
+    SetStake(0, u"50");
+    SetStake(1, u"20");
+    Refresh({Match("11"), Match("12"), Match("13")});
+    EXPECT_TRUE(m_boxes.Calls().empty());
+    ASSERT_EQ(StakeRows(), (std::vector<std::string>{"二串一", "二串三"}));
+    EXPECT_EQ(RowControl(m_stakes, 0, u"editAmount")->GetText(), u"50");
+    EXPECT_EQ(RowControl(m_stakes, 1, u"editAmount")->GetText(), u"20");
+    // The return shown under the stakes counts them again: (3.61 - 1) x 50 + 4.41 x 20.
+    CControlUI* label = m_host.GetPaintManager().FindControl(u"lblGGReturn");
+    EXPECT_TRUE(label->IsVisible());
+    EXPECT_EQ(label->GetText(), u"可赢 218.70 元");
+
+    // A pick more offers other types: nothing typed for them yet.
+    Click(RowControl(m_list, 3, u"btnBetHome"));
+    ASSERT_EQ(StakeRows(), (std::vector<std::string>{"三串一", "三串三", "三串七"}));
+    SetStake(2, u"15");
+    // The refresh drops match 12: 二串一 and 二串三 come back empty, nothing else is carried.
+    Refresh({Match("11"), Match("13")});
+    ASSERT_EQ(m_boxes.Calls().size(), 1u);
+    EXPECT_NE(m_boxes.Last().text.find(u"已不存在"), std::u16string::npos);
+    ASSERT_EQ(StakeRows(), (std::vector<std::string>{"二串一", "二串三"}));
+    EXPECT_EQ(RowControl(m_stakes, 0, u"editAmount")->GetText(), u"");
+    EXPECT_EQ(RowControl(m_stakes, 1, u"editAmount")->GetText(), u"");
+}
+
+// Each pick the selection dialog makes is checked at the next refresh against the odds the
+// dialog showed for it: the same reply asks nothing and leaves the odds code as it was.
+TEST_F(ParlayBoardTest, PicksOfEveryKindSurviveARefreshWithTheSameOdds) {
+    struct Case {
+        const char* what;
+        int row;  // 1 the football match, 3 the basketball one
+        const char16_t* page;
+        const char16_t* option;
+        const char* kind;
+        const char* shown;
+        std::vector<std::string> refresh;  // empty: the same reply again
+        const char* box;                   // at the refresh, nullptr for none
+    } cases[] = {
+        {"football handicap", 1, u"btnZQRQP", u"btnRQPLeft", "0", "1.900", {}, nullptr},
+        {"basketball handicap", 3, u"btnLQRFP", u"btnRQPRight", "0", "1.950", {}, nullptr},
+        {"win/draw/lose", 1, u"btnZQSPF", u"btnSPFDraw", "1", "3.100", {}, nullptr},
+        {"correct score", 1, u"btnZQBFP", u"OptionUI3", "2", "8.500", {}, nullptr},
+        {"over/under goals", 1, u"btnZQDXQ", u"btnDXQRight", "3", "1.975", {}, nullptr},
+        {"over/under points", 3, u"btnLQDXF", u"btnDXQLeft", "6", "1.900", {}, nullptr},
+        {"odd", 3, u"btnLQDSS", u"btnDSSLeft", "7", "1.800", {}, nullptr},
+        {"even", 3, u"btnLQDSS", u"btnDSSRight", "7", "1.900", {}, nullptr},
+        // Win/draw/lose lines need ten fields, here as on the boards and in the dialog.
+        {"win/draw/lose of nine fields",
+         1,
+         u"btnZQSPF",
+         u"btnSPFDraw",
+         "1",
+         "3.100",
+         {FootballMarkets("11", 9), BasketballMarkets("12")},
+         "在主11 vs 客11 的比赛中您选择的\"主队(左选项)平\"已不存在,请选择新的投注."},
+        // A sum that moves the handicap sides below zero: no bet can be sent at such odds.
+        {"handicap odds below zero",
+         3,
+         u"btnLQRFP",
+         u"btnRQPRight",
+         "0",
+         "1.950",
+         {FootballMarkets("11"), BasketballMarkets("12", "0")},
+         "在主12 vs 客12 的比赛中您选择的\"客12 (1.5)\"已不存在,请选择新的投注."},
+    };
+    const std::vector<std::string> reply = {FootballMarkets("11"), BasketballMarkets("12")};
+    for (const Case& c : cases) {
+        m_boxes.Clear();
+        m_board.m_betCard.clear();
+        Load(reply);
+        testing::ModalDriver driver;
+        driver.When(u"CSelectPKGGDlg", [&](WindowImplBase& w) {
+            ASSERT_TRUE(testing::ClickControl(w, c.page));
+            testing::RunEventsFor(20);
+            ASSERT_TRUE(testing::ClickControl(w, c.option));
+            ASSERT_TRUE(testing::ClickControl(w, u"btnConfirm"));
+        });
+        ASSERT_TRUE(testing::ClickControl(RowControl(m_list, c.row, u"btnMore"))) << c.what;
+        ASSERT_TRUE(testing::WaitUntil([&] { return driver.Pending() == 0; })) << c.what;
+        ASSERT_EQ(m_board.m_betCard.size(), 1u) << c.what;
+        const BetCardEntry picked = m_board.m_betCard[0];
+        EXPECT_EQ(Utf16ToUtf8(picked.betKind), c.kind) << c.what;
+        EXPECT_EQ(Utf16ToUtf8(picked.displayedOdds), c.shown) << c.what;
+        ASSERT_TRUE(UsableOdds(picked.netOdds)) << c.what;
+
+        Refresh(c.refresh.empty() ? reply : c.refresh);
+        if (c.box == nullptr) {
+            EXPECT_TRUE(m_boxes.Calls().empty())
+                << c.what << ": " << Utf16ToUtf8(m_boxes.Last().text);
+            ASSERT_EQ(m_board.m_betCard.size(), 1u) << c.what;
+            EXPECT_EQ(m_board.m_betCard[0].displayedOdds, picked.displayedOdds) << c.what;
+            EXPECT_EQ(OddsCode(m_board.m_betCard[0].netOdds), OddsCode(picked.netOdds)) << c.what;
+        } else {
+            ASSERT_EQ(m_boxes.Calls().size(), 1u) << c.what;
+            EXPECT_EQ(Utf16ToUtf8(m_boxes.Last().text), c.box) << c.what;
+            EXPECT_TRUE(m_board.m_betCard.empty()) << c.what;
+        }
+    }
+}
+
+// Odds whose code would be zero or negative never reach the card, however the pick comes.
+TEST_F(ParlayBoardTest, PicksAtOddsNoBetCanBeSentAtAreRefused) {
+    Load({FootballMarkets("11"), BasketballMarkets("12", "190", "0")});
+    testing::ModalDriver driver;
+    driver.When(u"CSelectPKGGDlg", [&](WindowImplBase& w) {
+        ASSERT_TRUE(testing::ClickControl(w, u"btnLQDSS"));
+        testing::RunEventsFor(20);
+        ASSERT_TRUE(testing::ClickControl(w, u"btnDSSLeft"));  // 单数 (1.000)
+        ASSERT_TRUE(testing::ClickControl(w, u"btnConfirm"));
+    });
+    ASSERT_TRUE(testing::ClickControl(RowControl(m_list, 3, u"btnMore")));
+    ASSERT_TRUE(testing::WaitUntil([&] { return driver.Pending() == 0; }));
+    EXPECT_TRUE(m_board.m_betCard.empty());
+    ASSERT_EQ(m_boxes.Calls().size(), 1u);
+    EXPECT_EQ(m_boxes.Last().text, kUnusableOddsText);
+
+    BetCardEntry below = Entry("11", "0.950", "-0.050");
+    EXPECT_EQ(m_board.AddToBetCard(below), CPKGG::kUnusableOdds);
+    EXPECT_TRUE(m_board.m_betCard.empty());
+    EXPECT_EQ(m_boxes.Calls().size(), 2u);
+    EXPECT_TRUE(m_server.Requests().empty());
 }
 
 TEST_F(ParlayBoardTest, StakesBelowTenInAllAreRefused) {
@@ -483,6 +657,9 @@ TEST_F(ParlayBoardTest, StakesBelowTenInAllAreRefused) {
         {u"3", u"2", false},  // 3 + 3 x 2 = 9
         {u"", u"", false},    // nothing typed
         {u"abc", u"-5", false},
+        // Stakes that are no whole amount are not read as some other amount.
+        {u"12abc", u"100", false},
+        {u"10.5", u"10", false},
         {u"3", u"4", true},  // 3 + 3 x 4 = 15
     };
     m_boxes.SetDefaultAnswer(IDNO);  // the confirmation, where it comes, is declined
@@ -593,31 +770,46 @@ TEST_F(ParlayBoardTest, CardShowsWhatTheStakesCanWinAsTheyAreTyped) {
     EXPECT_EQ(shown(), "");
 }
 
-// The server reads the parlay and drops the connection before it answers.
-TEST_F(ParlayBoardTest, LostReplyKeepsTheCardAndOffersTheUnsettledParlays) {
+// The server reads the parlay and drops the connection before it answers, or the wait window
+// is closed while the parlay is on its way: either way it may have been placed.
+TEST_F(ParlayBoardTest, UnansweredParlayKeepsTheCardAndOffersTheUnsettledParlays) {
     Load({Match("11"), Match("12")});
     Click(RowControl(m_list, 1, u"btnBetHome"));
     Click(RowControl(m_list, 2, u"btnBetAway"));
     SetStake(1, u"100");
-    m_server.ShortBody("/betengine/ZOReroro220.dll", 64, 0);
     std::vector<std::pair<HWND, BetRecordList>> opened;
     SetUnsettledRecordsOpener(
         [&](HWND owner, BetRecordList list) { opened.emplace_back(owner, list); });
-    m_boxes.Answer(IDYES);  // the confirmation
-    m_boxes.Answer(IDYES);  // open the unsettled parlays
-    Click(m_host.GetPaintManager().FindControl(u"btnGGBet"));
+    for (const bool cancelled : {false, true}) {
+        opened.clear();
+        m_boxes.Clear();
+        testing::ModalDriver waits;
+        if (cancelled) {
+            m_server.StallBeforeHeaders("/betengine/ZOReroro220.dll");
+            waits.When(u"CNetWait",
+                       [](WindowImplBase& w) { static_cast<CNetWait&>(w).GetTask().Cancel(); });
+        } else {
+            m_server.ShortBody("/betengine/ZOReroro220.dll", 64, 0);
+        }
+        const std::size_t before = m_server.RequestCount();
+        m_boxes.Answer(IDYES);  // the confirmation
+        m_boxes.Answer(IDYES);  // open the unsettled parlays
+        Click(m_host.GetPaintManager().FindControl(u"btnGGBet"));
+        const char* what = cancelled ? "cancelled" : "dropped";
+        // One parlay at most (a cancel may come before it reaches the server).
+        EXPECT_LE(m_server.RequestCount(), before + 1) << what;
+        ASSERT_EQ(m_boxes.Calls().size(), 2u) << what;
+        EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败") << what;
+        EXPECT_EQ(m_boxes.Last().type, MB_YESNO | MB_ICONERROR) << what;
+        EXPECT_NE(m_boxes.Last().text.find(kUncertainBetText), std::u16string::npos) << what;
+        ASSERT_EQ(opened.size(), 1u) << what;
+        EXPECT_EQ(opened[0].first, m_host.GetHWND());
+        EXPECT_EQ(opened[0].second, BetRecordList::kUnsettledParlay);
+        // Nothing is lost for another try.
+        EXPECT_EQ(m_board.m_betCard.size(), 2u) << what;
+        EXPECT_EQ(RowControl(m_stakes, 1, u"editAmount")->GetText(), u"100") << what;
+    }
     SetUnsettledRecordsOpener(nullptr);
-    EXPECT_NE(LastQuery().find("txtSubjectID=3010"), std::string::npos);
-    ASSERT_EQ(m_boxes.Calls().size(), 2u);
-    EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败");
-    EXPECT_EQ(m_boxes.Last().type, MB_YESNO | MB_ICONERROR);
-    EXPECT_NE(m_boxes.Last().text.find(kUncertainBetText), std::u16string::npos);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].first, m_host.GetHWND());
-    EXPECT_EQ(opened[0].second, BetRecordList::kUnsettledParlay);
-    // Nothing is lost for another try.
-    EXPECT_EQ(m_board.m_betCard.size(), 2u);
-    EXPECT_EQ(RowControl(m_stakes, 1, u"editAmount")->GetText(), u"100");
 }
 
 }  // namespace
