@@ -128,16 +128,9 @@ void CSelectPKBFPDlg::PlaceBet() {
     }
     const std::u16string path =
         SingleBetRequest(CurrentUser(), bet->betItemId, bet->oddsCode, bet->amount);
-    switch (SendBet(*this, path, BetRecordList::kUnsettledSingle)) {
-        case BetOutcome::Accepted:
-            Close(IDOK);
-            break;
-        case BetOutcome::Cancelled:
-            Close(IDCANCEL);
-            break;
-        case BetOutcome::Refused:
-        case BetOutcome::Failed:
-            break;
+    // A refusal or a bet without an answer leaves the dialog open on the stake typed.
+    if (SendBet(*this, path, BetRecordList::kUnsettledSingle) == BetOutcome::Accepted) {
+        Close(IDOK);
     }
 }
 

@@ -35,6 +35,7 @@ bool ParseOutrightItems(std::u16string_view reply, std::u16string_view marketId,
     if (!lines) {
         return false;
     }
+    std::map<std::u16string, int> seen;  // selection keys met so far, with their count
     for (std::size_t i = 1; i < lines->size(); ++i) {
         const ReplyFields fields = Split((*lines)[i], u'|');
         if (fields[0] != marketId || fields.size() < 9) {
@@ -42,6 +43,11 @@ bool ParseOutrightItems(std::u16string_view reply, std::u16string_view marketId,
         }
         OutrightItem item;
         item.key = fields[3];
+        // Each option bets on the line it shows: a key the reply repeats gets a number.
+        const int met = ++seen[item.key];
+        if (met > 1) {
+            item.key += Format("#%d", met);
+        }
         item.name = fields[6];
         item.betItemId = fields[2];
         item.netOdds = fields[4];
@@ -141,7 +147,7 @@ void CSelectPKGJZSDlg::PlaceBet() {
     }
     const std::u16string path =
         OutrightBetRequest(CurrentUser(), bet->betItemId, bet->oddsCode, bet->amount);
-    // A cancelled wait leaves the dialog open, as a refusal does.
+    // A refusal or a bet without an answer leaves the dialog open on the stake typed.
     if (SendBet(*this, path, BetRecordList::kUnsettledOutright) == BetOutcome::Accepted) {
         Close(IDOK);
     }

@@ -22,8 +22,9 @@ struct OutrightItem {
 };
 
 // The selections of market `marketId` in a 5002 reply, in reply order; lines of other markets
-// and of fewer than 9 fields are passed over. False with `error` set when the reply holds no
-// list ("暂无数据!", the server's text, "暂无数据").
+// and of fewer than 9 fields are passed over. Every selection keeps its own key: the second
+// line with key "3" is keyed "3#2", the third "3#3". False with `error` set when the reply
+// holds no list ("暂无数据!", the server's text, "暂无数据").
 bool ParseOutrightItems(std::u16string_view reply, std::u16string_view marketId,
                         std::vector<OutrightItem>& items, std::u16string& error);
 

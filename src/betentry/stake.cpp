@@ -137,6 +137,10 @@ std::optional<ChosenBet> ReadChosenBet(
         !entry->second.contains(kEntryNetOdds)) {
         return std::nullopt;
     }
+    if (!UsableOdds(entry->second.at(kEntryNetOdds))) {
+        MessageBox(dialog.GetHWND(), kUnusableOddsText, kPromptCaption, MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
     return ChosenBet{ZeroPad(entry->second.at(kEntryBetItemId), 10),
                      OddsCode(entry->second.at(kEntryNetOdds)), Format("%06d", *amount)};
 }
@@ -145,12 +149,9 @@ BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path, BetRecordL
     // The server is the one found for the board's window, which owns the dialog.
     const Reply sent = RunUnderWait(dialog.GetOwner(), ServerRequest(std::move(path)));
     const HWND window = dialog.GetHWND();
-    if (sent.Cancelled()) {
-        return BetOutcome::Cancelled;
-    }
-    if (sent.Failed()) {
+    if (!sent.Completed()) {
         ShowUncertainBetFailure(window, sent, unsettled);
-        return BetOutcome::Failed;
+        return BetOutcome::Uncertain;
     }
     const std::u16string reply = sent.Text();
     if (reply.empty()) {

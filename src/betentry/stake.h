@@ -48,20 +48,20 @@ struct ChosenBet {
 
 // The checks before a selection dialog sends its bet, each telling the user why it stops: not
 // a guest, a valid stake in "editAmount", an option chosen under the control `containerName`
-// whose entry in `entries` has its bet item id and net odds.
+// whose entry in `entries` has its bet item id and net odds, odds a bet can be sent at.
 std::optional<ChosenBet> ReadChosenBet(
     WindowImplBase& dialog, std::u16string_view containerName,
     const std::map<std::u16string, std::map<int, std::u16string>>& entries);
 
 // How a bet ended.
-enum class BetOutcome { Accepted, Refused, Cancelled, Failed };
+enum class BetOutcome { Accepted, Refused, Uncertain };
 
 // Sends the bet `path` for the server of `dialog`'s owner under the wait indicator and tells the
 // user the server's answer: accepted (information box with its text; the owner then fetches
 // the balances again), refused (warning with its text), a reply that is empty ("暂无数据!") or
-// has a single field ("服务器返回信息格式错误"), or a network failure ("网络连接失败", with the
-// warning that the bet may have been accepted and the offer to open the `unsettled` list). A
-// cancelled wait tells nothing.
+// has a single field ("服务器返回信息格式错误"). Without an answer (a network failure, or a
+// wait cancelled while the request was on its way) the bet may still have been accepted: the
+// "网络连接失败" box says so and offers to open the `unsettled` list.
 BetOutcome SendBet(const WindowImplBase& dialog, std::u16string path, BetRecordList unsettled);
 
 }  // namespace ludora

@@ -202,15 +202,16 @@ void CSingleBetDlg::SendBet() {
         MessageBox(GetHWND(), u"投注彩金不能超过可用金", kPromptCaption, MB_ICONEXCLAMATION);
         return;
     }
+    if (m_mode != kTakeOfferMode && !UsableOdds(m_netOdds)) {
+        MessageBox(GetHWND(), kUnusableOddsText, kPromptCaption, MB_ICONEXCLAMATION);
+        return;
+    }
 
     // The server is the one found for the board's window, which owns this dialog.
     const Reply sent = RunUnderWait(GetOwner(), ServerRequest(BetRequestPath(*amount)));
-    if (sent.Cancelled()) {
-        Close(IDCANCEL);
-        return;
-    }
-    if (sent.Failed()) {
-        // The amount stays typed: the user looks at the unsettled bets before trying again.
+    if (!sent.Completed()) {
+        // A failed or cancelled wait: the bet may have reached the server. The amount stays
+        // typed: the user looks at the unsettled bets before trying again.
         ShowUncertainBetFailure(GetHWND(), sent,
                                 m_mode == kTakeOfferMode ? BetRecordList::kUnsettledPeer
                                                          : BetRecordList::kUnsettledSingle);

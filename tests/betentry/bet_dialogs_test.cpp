@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "betentry/correct_score_dlg.h"
 #include "betentry/outright_bet_dlg.h"
+#include "domain/amounts.h"
 #include "net/test_server.h"
 #include "net/user_context.h"
 #include "ui/controls.h"
@@ -97,6 +98,15 @@ TEST(OutrightItemsParse, RepliesAndLines) {
     EXPECT_EQ(items[0].netOdds, u"1.5");
     EXPECT_EQ(items[0].shownOdds, u"2.500");
     EXPECT_EQ(items[29].name, u"队30");
+    // Every selection keeps a key of its own, also when the reply repeats one.
+    ASSERT_TRUE(
+        ParseOutrightItems(Lines({"81|1|801|7|4.5|0|曼城|0|0", "81|1|802|7|6.0|0|阿森纳|0|0",
+                                  "81|1|803|7|9|0|切尔西|0|0"}),
+                           u"81", items, error));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].key, u"7");
+    EXPECT_EQ(items[1].key, u"7#2");
+    EXPECT_EQ(items[2].key, u"7#3");
 
     struct Case {
         std::u16string reply;
@@ -111,6 +121,8 @@ TEST(OutrightItemsParse, RepliesAndLines) {
 // --- The dialogs against a scripted server ---------------------------------------------------
 
 constexpr char kPath[] = "/betengine/ZOReroro220.dll";
+// The close code of a dialog the test closed because it was still open.
+constexpr UINT kClosedByTest = 99;
 
 class BetDialogTest : public ::testing::Test {
 protected:
@@ -127,7 +139,7 @@ protected:
             if (list ? m_stallList.load() : m_stallBet.load()) {
                 std::this_thread::sleep_for(400ms);
             }
-            if (!list && m_dropBet.load()) {
+            if (list ? m_dropList.load() : m_dropBet.load()) {
                 // The bet is read, then the connection drops before a byte of the answer.
                 res.set_content_provider(
                     64, "text/plain",
@@ -154,13 +166,14 @@ protected:
         return requests.empty() ? "" : requests.back().target;
     }
     // Runs `dlg` modally; `act` runs once it is shown (not at all when it closed while loading).
+    // A dialog still open after `act` is closed with kClosedByTest.
     UINT Run(WindowImplBase& dlg, const std::u16string& className,
              const std::function<void(WindowImplBase&)>& act) {
         testing::ModalDriver driver;
         driver.When(className, [&](WindowImplBase& w) {
             act(w);
             if (IsWindow(w.GetHWND())) {
-                w.Close(IDCANCEL);
+                w.Close(kClosedByTest);
             }
         });
         dlg.Create(nullptr, u"投注", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE);
@@ -185,6 +198,7 @@ protected:
     std::atomic<bool> m_stallList{false};
     std::atomic<bool> m_stallBet{false};
     std::atomic<bool> m_dropBet{false};
+    std::atomic<bool> m_dropList{false};
     test::TestServer m_server;
 };
 
@@ -244,6 +258,13 @@ const StakeCase kStakeCases[] = {
     {"above the balance", u"u1", u"101", u"100", true, "投注彩金不能超过可用金",
      MB_ICONEXCLAMATION},
     {"no pick", u"u1", u"100", u"100", false, "请选择投注内容", MB_ICONEXCLAMATION},
+    // Rows that fail two checks: the earlier check speaks.
+    {"guest with nine", u"", u"9", u"1000", true, "游客模式无法进行投注,请登陆", MB_OK},
+    {"guest without a pick", u"", u"100", u"1000", false, "游客模式无法进行投注,请登陆", MB_OK},
+    {"nine above the balance", u"u1", u"9", u"5", true, "请输入正确的金额", MB_ICONEXCLAMATION},
+    {"nine without a pick", u"u1", u"9", u"1000", false, "请输入正确的金额", MB_ICONEXCLAMATION},
+    {"above the balance without a pick", u"u1", u"101", u"100", false, "投注彩金不能超过可用金",
+     MB_ICONEXCLAMATION},
     {"the whole balance", u"u1", u"100", u"100", true, nullptr, 0},
 };
 
@@ -284,7 +305,7 @@ TEST_F(BetDialogTest, BothDialogsCheckLoginAmountBalanceAndPickInOrder) {
                 EXPECT_EQ(Utf16ToUtf8(m_boxes.Last().text), c.box) << c.what;
                 EXPECT_EQ(m_boxes.Last().type, c.type) << c.what;
                 EXPECT_EQ(m_server.RequestCount(), before + 1) << c.what;  // the list alone
-                EXPECT_EQ(code, static_cast<UINT>(IDCANCEL)) << c.what;
+                EXPECT_EQ(code, kClosedByTest) << c.what << ": the dialog stays open";
             } else {
                 EXPECT_EQ(m_server.RequestCount(), before + 2) << c.what;
                 EXPECT_EQ(code, static_cast<UINT>(IDOK)) << c.what;
@@ -357,9 +378,9 @@ TEST_F(BetDialogTest, ListsThatCannotBeShownCloseTheDialogWithSeven) {
     }
 }
 
-TEST_F(BetDialogTest, CancelledWaitsEndTheDialogsOppositely) {
-    // Correct score: a cancelled odds query leaves it open and empty ...
+TEST_F(BetDialogTest, CancelledListQueriesEndTheDialogsOppositely) {
     m_stallList = true;
+    // Correct score: a cancelled odds query leaves it open and empty ...
     {
         testing::ModalDriver waits;
         CancelNextWait(waits);
@@ -370,11 +391,12 @@ TEST_F(BetDialogTest, CancelledWaitsEndTheDialogsOppositely) {
                       [&](WindowImplBase& w) {
                           empty = !w.GetPaintManager().FindControl(u"OptionUI3")->IsVisible();
                       }),
-                  static_cast<UINT>(IDCANCEL));
+                  kClosedByTest);
         EXPECT_TRUE(empty);
     }
-    // ... and an outright one closes with 2, never holding a selection. (Its close is posted,
-    // so the test driver may still see the window for a moment: only what it holds is checked.)
+    // ... and an outright one closes itself with 2, never holding a selection. (Its close is
+    // posted, so the test driver may still see the window for a moment: only what it holds is
+    // checked, and the test's own close then comes too late to count.)
     {
         testing::ModalDriver waits;
         CancelNextWait(waits);
@@ -390,45 +412,69 @@ TEST_F(BetDialogTest, CancelledWaitsEndTheDialogsOppositely) {
                   static_cast<UINT>(IDCANCEL));
         EXPECT_EQ(options, 0);
     }
-    m_stallList = false;
-    m_stallBet = true;
-    // A cancelled bet closes the correct-score dialog with 2 ...
-    {
-        CSelectPKBFPDlg dlg;
-        dlg.m_matchId = u"5";
-        bool closedByCancel = false;
-        const UINT code = Run(dlg, u"CSelectPKBFPDlg", [&](WindowImplBase& w) {
-            testing::ModalDriver waits;
-            CancelNextWait(waits);
-            Type(w, u"50");
-            Pick(w, u"OptionUI3");
-            testing::ClickControl(w, u"btnConfirm");
-            testing::WaitUntil([&] { return !IsWindow(w.GetHWND()); }, 3000);
-            closedByCancel = !IsWindow(w.GetHWND());
-        });
-        EXPECT_EQ(code, static_cast<UINT>(IDCANCEL));
-        EXPECT_TRUE(closedByCancel);
+    EXPECT_TRUE(m_boxes.Calls().empty());
+}
+
+// A list query that fails on the network leaves either dialog open and empty after the box.
+TEST_F(BetDialogTest, ListNetworkFailuresLeaveTheDialogsOpenAndEmpty) {
+    m_dropList = true;
+    for (bool outright : {false, true}) {
+        m_boxes.Clear();
+        bool empty = false;
+        UINT code = 0;
+        if (outright) {
+            CSelectPKGJZSDlg dlg;
+            dlg.m_marketId = u"81";
+            code = Run(dlg, u"CSelectPKGJZSDlg", [&](WindowImplBase& w) {
+                empty = static_cast<CContainerUI*>(
+                            w.GetPaintManager().FindControl(u"tileLayoutContainer"))
+                            ->GetCount() == 0;
+            });
+        } else {
+            CSelectPKBFPDlg dlg;
+            dlg.m_matchId = u"5";
+            code = Run(dlg, u"CSelectPKBFPDlg", [&](WindowImplBase& w) {
+                empty = !w.GetPaintManager().FindControl(u"OptionUI3")->IsVisible();
+            });
+        }
+        const char* which = outright ? "outright" : "correct score";
+        EXPECT_EQ(code, kClosedByTest) << which << ": the dialog stays open";
+        EXPECT_TRUE(empty) << which;
+        ASSERT_EQ(m_boxes.Calls().size(), 1u) << which;
+        EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败") << which;
+        EXPECT_NE(m_boxes.Last().type & MB_ICONERROR, 0u) << which;
+        EXPECT_EQ(m_server.RequestCount(), outright ? 2u : 1u) << which;  // no bet
     }
-    // ... and leaves the outright dialog open.
-    m_list = "1|\n81|1|801|1|4.5|0|曼城|0|0";
-    {
+}
+
+// A reply that repeats a selection key: each option still bets on the line it shows.
+TEST_F(BetDialogTest, OutrightOptionsWithOneKeyEachSendTheirOwnLine) {
+    m_list = "1|\n81|1|801|7|4.5|0|曼城|0|0\n81|1|802|7|6.0|0|阿森纳|0|0";
+    const struct {
+        int option;
+        const char* text;
+        const char* para;
+    } cases[] = {
+        {0, "曼城 (5.500)", "txtPara=1|0000000801|00004500|1|00000001|000100|0"},
+        {1, "阿森纳 (7.000)", "txtPara=1|0000000802|00006000|1|00000001|000100|0"},
+    };
+    for (const auto& c : cases) {
+        std::u16string text;
         CSelectPKGJZSDlg dlg;
         dlg.m_marketId = u"81";
-        bool open = false;
-        Run(dlg, u"CSelectPKGJZSDlg", [&](WindowImplBase& w) {
-            testing::ModalDriver waits;
-            CancelNextWait(waits);
-            Type(w, u"50");
+        const UINT code = Run(dlg, u"CSelectPKGJZSDlg", [&](WindowImplBase& w) {
             auto* tiles =
                 static_cast<CContainerUI*>(w.GetPaintManager().FindControl(u"tileLayoutContainer"));
-            static_cast<COptionUI*>(tiles->GetItemAt(0))->Selected(true);
+            auto* option = static_cast<COptionUI*>(tiles->GetItemAt(c.option));
+            text = option->GetText();
+            option->Selected(true);
+            Type(w, u"100");
             testing::ClickControl(w, u"btnConfirm");
-            testing::RunEventsFor(100);
-            open = IsWindow(w.GetHWND());
         });
-        EXPECT_TRUE(open);
+        EXPECT_EQ(code, static_cast<UINT>(IDOK)) << c.option;
+        EXPECT_EQ(Utf16ToUtf8(text), c.text);
+        EXPECT_NE(LastQuery().find(c.para), std::string::npos) << LastQuery();
     }
-    EXPECT_TRUE(m_boxes.Calls().empty());
 }
 
 TEST_F(BetDialogTest, OutrightOptionsAreCheckBoxesOfOneGroupInReplyOrder) {
@@ -545,50 +591,108 @@ TEST_F(BetDialogTest, BothDialogsShowWhatThePickCanWinAsTheAmountIsTyped) {
     }
 }
 
-TEST_F(BetDialogTest, LostBetReplyOffersTheUnsettledListAndKeepsTheDialog) {
-    m_dropBet = true;
+// The server reads the bet and drops the connection before it answers, or the wait window is
+// closed while the bet is on its way: either way the bet may stand.
+TEST_F(BetDialogTest, UnansweredBetOffersTheUnsettledListAndKeepsTheDialog) {
     std::vector<BetRecordList> opened;
     SetUnsettledRecordsOpener([&](HWND, BetRecordList list) { opened.push_back(list); });
-    for (const DialogCase& d : kDialogs) {
+    for (const bool cancelled : {false, true}) {
+        m_dropBet = !cancelled;
+        m_stallBet = cancelled;
+        for (const DialogCase& d : kDialogs) {
+            m_list = d.list;
+            m_boxes.Clear();
+            m_boxes.Answer(IDYES);
+            bool open = false;
+            std::u16string kept;
+            const std::size_t before = m_server.RequestCount();
+            const auto act = [&](WindowImplBase& w) {
+                testing::ModalDriver waits;
+                if (cancelled) {
+                    CancelNextWait(waits);
+                }
+                testing::TypeKeys(w, u"editAmount", u"100");
+                if (d.outright) {
+                    static_cast<COptionUI*>(
+                        static_cast<CContainerUI*>(
+                            w.GetPaintManager().FindControl(u"tileLayoutContainer"))
+                            ->GetItemAt(1))
+                        ->Selected(true);
+                } else {
+                    Pick(w, u"OptionUI3");
+                }
+                testing::ClickControl(w, u"btnConfirm");
+                testing::RunEventsFor(50);
+                open = IsWindow(w.GetHWND());
+                kept = w.GetPaintManager().FindControl(u"editAmount")->GetText();
+            };
+            UINT code = 0;
+            if (d.outright) {
+                CSelectPKGJZSDlg dlg;
+                dlg.m_marketId = u"81";
+                code = Run(dlg, u"CSelectPKGJZSDlg", act);
+            } else {
+                CSelectPKBFPDlg dlg;
+                dlg.m_matchId = u"5";
+                code = Run(dlg, u"CSelectPKBFPDlg", act);
+            }
+            const std::string which = std::string(d.outright ? "outright" : "correct score") +
+                                      (cancelled ? ", cancelled" : ", dropped");
+            EXPECT_TRUE(open) << which;
+            EXPECT_EQ(code, kClosedByTest) << which;
+            EXPECT_EQ(kept, u"100") << which;
+            // The list and one bet (a cancel may come before the bet reaches the server).
+            EXPECT_LE(m_server.RequestCount(), before + 2) << which;
+            EXPECT_TRUE(cancelled || m_server.RequestCount() == before + 2) << which;
+            ASSERT_EQ(m_boxes.Calls().size(), 1u) << which;
+            EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败") << which;
+            EXPECT_EQ(m_boxes.Last().type, MB_YESNO | MB_ICONERROR) << which;
+            EXPECT_NE(m_boxes.Last().text.find(kUncertainBetText), std::u16string::npos) << which;
+        }
+    }
+    SetUnsettledRecordsOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<BetRecordList>{
+                          BetRecordList::kUnsettledSingle, BetRecordList::kUnsettledOutright,
+                          BetRecordList::kUnsettledSingle, BetRecordList::kUnsettledOutright}));
+}
+
+// Odds whose code is zero or below are never sent, whatever the list offered.
+TEST_F(BetDialogTest, OddsNoBetCanBeSentAtAreRefusedInBothDialogs) {
+    const DialogCase lists[] = {
+        {false, "1|\n5|2|51|3|0|0", u"0"},
+        {true, "1|\n81|1|801|1|-0.5|0|曼城|0|0", u"-0.5"},
+    };
+    for (const DialogCase& d : lists) {
         m_list = d.list;
         m_boxes.Clear();
-        m_boxes.Answer(IDYES);
-        bool open = false;
-        std::u16string kept;
+        const std::size_t before = m_server.RequestCount();
         const auto act = [&](WindowImplBase& w) {
-            testing::TypeKeys(w, u"editAmount", u"100");
+            Type(w, u"100");
             if (d.outright) {
                 static_cast<COptionUI*>(static_cast<CContainerUI*>(
                                             w.GetPaintManager().FindControl(u"tileLayoutContainer"))
-                                            ->GetItemAt(1))
+                                            ->GetItemAt(0))
                     ->Selected(true);
             } else {
                 Pick(w, u"OptionUI3");
             }
             testing::ClickControl(w, u"btnConfirm");
-            open = IsWindow(w.GetHWND());
-            kept = w.GetPaintManager().FindControl(u"editAmount")->GetText();
         };
+        UINT code = 0;
         if (d.outright) {
             CSelectPKGJZSDlg dlg;
             dlg.m_marketId = u"81";
-            Run(dlg, u"CSelectPKGJZSDlg", act);
+            code = Run(dlg, u"CSelectPKGJZSDlg", act);
         } else {
             CSelectPKBFPDlg dlg;
             dlg.m_matchId = u"5";
-            Run(dlg, u"CSelectPKBFPDlg", act);
+            code = Run(dlg, u"CSelectPKBFPDlg", act);
         }
-        const char* which = d.outright ? "outright" : "correct score";
-        EXPECT_TRUE(open) << which;
-        EXPECT_EQ(kept, u"100") << which;
-        ASSERT_EQ(m_boxes.Calls().size(), 1u) << which;
-        EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败") << which;
-        EXPECT_EQ(m_boxes.Last().type, MB_YESNO | MB_ICONERROR) << which;
-        EXPECT_NE(m_boxes.Last().text.find(kUncertainBetText), std::u16string::npos) << which;
+        EXPECT_EQ(code, kClosedByTest) << d.list;
+        EXPECT_EQ(m_server.RequestCount(), before + 1) << d.list;  // the list alone
+        ASSERT_EQ(m_boxes.Calls().size(), 1u) << d.list;
+        EXPECT_EQ(m_boxes.Last().text, kUnusableOddsText) << d.list;
     }
-    SetUnsettledRecordsOpener(nullptr);
-    EXPECT_EQ(opened, (std::vector<BetRecordList>{BetRecordList::kUnsettledSingle,
-                                                  BetRecordList::kUnsettledOutright}));
 }
 
 }  // namespace

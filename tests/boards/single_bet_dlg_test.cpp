@@ -9,6 +9,7 @@
 #include "access/placed_bets.h"
 #include "base/text.h"
 #include "board_host.h"
+#include "domain/amounts.h"
 #include "net/test_server.h"
 #include "net/user_context.h"
 #include "ui/message_box_recorder.h"
@@ -221,22 +222,42 @@ TEST_F(SingleBetTest, GuestIsToldToLogInAndCancelCloses) {
     EXPECT_EQ(dlg.ShowModal(), static_cast<UINT>(IDCANCEL));
 }
 
-TEST_F(SingleBetTest, CancelledWaitClosesTheDialogWithoutAMessage) {
+// The wait window closed by the window system while the bet was on its way: the bet may
+// have reached the server, as after a network failure.
+TEST_F(SingleBetTest, CancelledWaitIsToldAsUncertainAndKeepsTheDialog) {
     m_server.StallBeforeHeaders(kPath);
     testing::ModalDriver cancel;
     cancel.When(u"CNetWait",
                 [](WindowImplBase& wait) { static_cast<CNetWait&>(wait).GetTask().Cancel(); });
-    testing::ModalDriver driver;
-    driver.When(u"CSingleBetDlg", [](WindowImplBase& dlg) {
-        dlg.GetPaintManager().FindControl(u"editAmount")->SetText(u"100");
-        testing::ClickControl(dlg, u"btnConfirm");
-        dlg.Close(99);  // only reached by the dialog's own close if it closed itself
-    });
-    auto* dlg = new CSingleBetDlg;
-    dlg->Create(nullptr, u"投注", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE);
-    EXPECT_EQ(dlg->ShowModal(), static_cast<UINT>(IDCANCEL));
-    delete dlg;
-    EXPECT_TRUE(m_boxes.Calls().empty());
+    std::u16string kept;
+    const UINT code = Run([](CSingleBetDlg&) {},
+                          [&](CSingleBetDlg& dlg) {
+                              testing::TypeKeys(dlg, u"editAmount", u"100");
+                              testing::ClickControl(dlg, u"btnConfirm");
+                              kept = Text(dlg, u"editAmount");
+                          });
+    EXPECT_EQ(code, 99u) << "the dialog stays open";
+    EXPECT_EQ(kept, u"100");
+    EXPECT_LE(m_server.RequestCount(), 1u);
+    ASSERT_EQ(m_boxes.Calls().size(), 1u);
+    EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败");
+    EXPECT_NE(m_boxes.Last().text.find(kUncertainBetText), std::u16string::npos);
+}
+
+// Odds whose code is zero or below are never sent.
+TEST_F(SingleBetTest, OddsNoBetCanBeSentAtAreRefused) {
+    for (const char16_t* net : {u"0", u"-0.050", u"0.0004", u""}) {
+        m_boxes.Clear();
+        const UINT code = Run([&](CSingleBetDlg& dlg) { dlg.m_netOdds = net; },
+                              [&](CSingleBetDlg& dlg) {
+                                  testing::TypeKeys(dlg, u"editAmount", u"100");
+                                  testing::ClickControl(dlg, u"btnConfirm");
+                              });
+        EXPECT_EQ(code, 99u) << Utf16ToUtf8(net);
+        ASSERT_EQ(m_boxes.Calls().size(), 1u) << Utf16ToUtf8(net);
+        EXPECT_EQ(m_boxes.Last().text, kUnusableOddsText);
+    }
+    EXPECT_EQ(m_server.RequestCount(), 0u);
 }
 
 std::string ShotPath(const char* name) {
