@@ -1,7 +1,9 @@
 #include "betentry/open_bet_dlg.h"
 
 #include <cstdint>
+#include <optional>
 
+#include "access/placed_bets.h"
 #include "access/request.h"
 #include "base/text.h"
 #include "domain/bet_text.h"
@@ -397,15 +399,16 @@ void COpenBetDlg::LoadOutcomes(CControlUI* sender) {
         if (ParseOutcomes(reply.Text(), error)) {
             m_selectedMatch[static_cast<std::size_t>(m_currentKind)] = matchId;
             ShowOutcomeRows();
-        } else {
-            MessageBox(GetHWND(), error, kPromptCaption, MB_ICONEXCLAMATION);
+            return;
         }
-        return;
-    }
-    if (reply.Failed()) {
+        MessageBox(GetHWND(), error, kPromptCaption, MB_ICONEXCLAMATION);
+    } else if (reply.Failed()) {
         ShowNetworkFailure(GetHWND(), reply);
     }
     HideOutcomeRows();
+    // Nothing was loaded for the row: it is no longer the selection, so that clicking it
+    // again asks once more instead of doing nothing.
+    list->SelectItem(-1, false, false);
 }
 
 void COpenBetDlg::ShowOutcomeRows() {
@@ -481,11 +484,15 @@ void COpenBetDlg::Confirm() {
         return;
     }
     CControlUI* amount = m_PaintManager.FindControl(u"editAmount");
-    const int stake = amount != nullptr ? ToInt(amount->GetText()) : 0;
-    if (stake < 1) {
+    // Only the digits typed count: a text that would be read as another amount (letters
+    // after the digits, a fraction, more than an int holds) is refused like no stake at all.
+    const std::optional<int> typed =
+        amount != nullptr ? WholeAmount(amount->GetText()) : std::nullopt;
+    if (!typed || *typed < 1) {
         MessageBox(GetHWND(), u"开盘彩金不能小于1！", kPromptCaption, MB_ICONERROR);
         return;
     }
+    const int stake = *typed;
     CContainerUI* container = PageContainer();
     if (container == nullptr) {
         return;
@@ -524,11 +531,10 @@ void COpenBetDlg::Confirm() {
     const Reply reply = RunUnderWait(
         GetHWND(), ServerRequest(OpenMarketRequest({context.m_userName, context.m_password},
                                                    matchId, count, stake, ids, codes)));
-    if (reply.Cancelled()) {
-        return;
-    }
-    if (reply.Failed()) {
-        ShowNetworkFailure(GetHWND(), reply);
+    if (!reply.Completed()) {
+        // The market may have been opened before the connection broke (or the wait was
+        // cancelled): the user looks at the unsettled opened markets before trying again.
+        ShowUncertainBetFailure(GetHWND(), reply, BetRecordList::kUnsettledOpened);
         return;
     }
     const std::u16string text = reply.Text();
@@ -545,6 +551,8 @@ void COpenBetDlg::Confirm() {
         MessageBox(GetHWND(), fields[1], kPromptCaption, MB_ICONEXCLAMATION);
         return;
     }
+    // The stake is frozen now: the main window fetches the balances again.
+    AnnounceBetAccepted(GetOwner());
     MessageBox(GetHWND(), fields[1], kPromptCaption, MB_ICONINFORMATION);
     Close(kMarketOpened);
 }

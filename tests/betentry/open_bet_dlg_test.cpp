@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "access/net_wait.h"
+#include "access/placed_bets.h"
 #include "base/text.h"
 #include "net/test_server.h"
 #include "net/user_context.h"
@@ -160,6 +165,17 @@ protected:
                     it = m_replies.find(subject);
                 }
                 const std::string body = it != m_replies.end() ? it->second : "0|未知请求";
+                const bool market = subject == "3008";
+                if (market && m_stallMarket.load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                }
+                if ((market && m_dropMarket.load()) || (subject == "4032" && m_dropOutcomes)) {
+                    // Read, then the connection drops before a byte of the answer.
+                    response.set_content_provider(
+                        64, "text/plain",
+                        [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                    return;
+                }
                 response.set_content(Utf16ToGbk(Utf8ToUtf16(body)), "text/plain");
             });
     }
@@ -174,9 +190,9 @@ protected:
         options.port = 443;
         return options;
     }
-    // Opens the dialog, runs `steps` once it is up, then cancels it if still open; returns
-    // its close code.
-    UINT Run(const std::function<void(COpenBetDlg&)>& steps) {
+    // Opens the dialog over `owner`, runs `steps` once it is up, then cancels it if still open;
+    // returns its close code.
+    UINT Run(const std::function<void(COpenBetDlg&)>& steps, HWND owner = nullptr) {
         testing::ModalDriver driver;
         driver.When(u"COpenBetDlg", [&](WindowImplBase& w) {
             auto& dlg = static_cast<COpenBetDlg&>(w);
@@ -186,7 +202,7 @@ protected:
             }
         });
         COpenBetDlg dlg;
-        const UINT code = RunDialog(dlg, nullptr, u"开盘");
+        const UINT code = RunDialog(dlg, owner, u"开盘");
         EXPECT_EQ(driver.Pending(), 0u);
         return code;
     }
@@ -223,8 +239,28 @@ protected:
     }
 
     MessageBoxRecorder m_boxes;
+    // Read by the server's handler: they outlive the server.
+    std::atomic<bool> m_stallMarket{false};
+    std::atomic<bool> m_dropMarket{false};
+    std::atomic<bool> m_dropOutcomes{false};
     test::TestServer m_server;
     std::map<std::string, std::string> m_replies;
+};
+
+// The main window as the dialog's owner: it hears when a market was opened.
+class OwnerWindow : public WindowImplBase {
+public:
+    std::u16string GetSkinFile() override {
+        return u"<Window size=\"300,200\"><VerticalLayout/></Window>";
+    }
+    LPCTSTR GetWindowClassName() const override { return u"COwnerWindow"; }
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, bool&) override {
+        if (uMsg == kMsgBetAccepted) {
+            ++accepted;
+        }
+        return 0;
+    }
+    int accepted = 0;
 };
 
 TEST_F(OpenBetTest, EventsMatchesAndOutcomesFillThePage) {
@@ -319,7 +355,7 @@ TEST_F(OpenBetTest, ConfirmSendsTheTickedOutcomesAndClosesAfterSuccess) {
         Offer(dlg, u"optionSPF5", u"1.30");  // clears 1
         Offer(dlg, u"optionSPF1", u"1.95");  // clears 5
         Offer(dlg, u"optionSPF4", u"3.10");
-        Confirm(dlg, u"50abc");
+        Confirm(dlg, u"50");
     });
     EXPECT_EQ(code, kMarketOpened);
     EXPECT_EQ(Asked().back(), "3008|101|3|50|000000012300000001300000000131|000095000023000002100");
@@ -350,6 +386,11 @@ TEST_F(OpenBetTest, RefusalsSendNothingAndKeepTheDialog) {
         {u"", u"1.95", "开盘彩金不能小于1！"},
         {u"abc", u"1.95", "开盘彩金不能小于1！"},
         {u"-10", u"1.95", "开盘彩金不能小于1！"},
+        // Never another stake than the one typed: nothing is read from these.
+        {u"50abc", u"1.95", "开盘彩金不能小于1！"},
+        {u"100.5", u"1.95", "开盘彩金不能小于1！"},
+        {u"2147483648", u"1.95", "开盘彩金不能小于1！"},
+        {u"99999999999", u"1.95", "开盘彩金不能小于1！"},
         {u"100", u"1.955", "请输入正确的赔率(最多两位小数)！"},
         {u"100", u"1.00", "赔率不能小于1.01！"},
         {u"100", u"2.20", "赔率上下浮动不能超过建议赔率的20%！"},
@@ -464,6 +505,100 @@ TEST_F(OpenBetTest, LoadFailuresAreToldAndLeaveThePageEmpty) {
         EXPECT_TRUE(m_boxes.Calls().empty());
         EXPECT_EQ(Asked().back(), "4032|103");
     });
+}
+
+TEST_F(OpenBetTest, OpenedMarketHasTheMainWindowFetchTheBalances) {
+    OwnerWindow owner;
+    ASSERT_NE(owner.Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE), nullptr);
+    const struct {
+        const char* reply;
+        int accepted;
+    } cases[] = {{"0|同一帐户、同一赛事相同盘口最多可开出三个盘", 0}, {"1|开盘成功", 1}};
+    for (const auto& c : cases) {
+        m_replies["3008"] = c.reply;
+        owner.accepted = 0;
+        Run(
+            [&](COpenBetDlg& dlg) {
+                PickMatch(dlg, u"listSPF", 0);
+                Offer(dlg, u"optionSPF1", u"1.95");
+                Confirm(dlg, u"100");
+            },
+            owner.GetHWND());
+        testing::RunEventsFor(50);
+        EXPECT_EQ(owner.accepted, c.accepted) << c.reply;
+    }
+    owner.Close(IDOK);
+}
+
+// The market request may reach the server although no answer comes back: the connection
+// drops after the server read it, or the wait is cancelled while it is on its way.
+TEST_F(OpenBetTest, UnansweredMarketIsToldAsUncertainWithTheOpenedMarketsAtHand) {
+    std::vector<BetRecordList> opened;
+    SetUnsettledRecordsOpener([&](HWND, BetRecordList list) { opened.push_back(list); });
+    for (const bool cancelled : {false, true}) {
+        m_dropMarket = !cancelled;
+        m_stallMarket = cancelled;
+        m_boxes.Clear();
+        m_boxes.Answer(IDYES);
+        const std::size_t before = m_server.RequestCount();
+        bool open = false;
+        std::u16string stake;
+        const UINT code = Run([&](COpenBetDlg& dlg) {
+            PickMatch(dlg, u"listSPF", 0);
+            Offer(dlg, u"optionSPF1", u"1.95");
+            testing::ModalDriver waits;
+            if (cancelled) {
+                waits.When(u"CNetWait",
+                           [](WindowImplBase& w) { static_cast<CNetWait&>(w).GetTask().Cancel(); });
+            }
+            Confirm(dlg, u"100");
+            open = !FindWindowsByClass(u"COpenBetDlg").empty();
+            stake = Find(dlg, u"editAmount")->GetText();
+        });
+        const char* what = cancelled ? "cancelled" : "dropped";
+        EXPECT_EQ(code, static_cast<UINT>(IDCANCEL)) << what;  // closed by the test
+        EXPECT_TRUE(open) << what;
+        EXPECT_EQ(stake, u"100") << what;
+        // 4016, 4032 and one 3008 (a cancel may come before it reaches the server).
+        EXPECT_LE(m_server.RequestCount(), before + 3) << what;
+        EXPECT_TRUE(cancelled || m_server.RequestCount() == before + 3) << what;
+        ASSERT_EQ(m_boxes.Calls().size(), 1u) << what;
+        EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败") << what;
+        EXPECT_EQ(m_boxes.Last().type, static_cast<UINT>(MB_YESNO | MB_ICONERROR)) << what;
+        EXPECT_NE(m_boxes.Last().text.find(kUncertainBetText), std::u16string::npos) << what;
+    }
+    SetUnsettledRecordsOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<BetRecordList>{BetRecordList::kUnsettledOpened,
+                                                  BetRecordList::kUnsettledOpened}));
+}
+
+// A match whose outcomes did not load is asked for again when it is clicked again.
+TEST_F(OpenBetTest, ClickingTheSameMatchAfterAFailedLoadAsksAgain) {
+    const std::string good = m_replies["4032|101"];
+    for (const bool network : {false, true}) {
+        m_replies["4032|101"] = network ? good : "0|系统繁忙";
+        m_dropOutcomes = network;
+        m_boxes.Clear();
+        const std::size_t start = m_server.RequestCount();
+        Run([&](COpenBetDlg& dlg) {
+            auto* list = static_cast<CListUI*>(Find(dlg, u"listSPF"));
+            ASSERT_TRUE(testing::ClickControl(list->GetItemAt(0)));
+            ASSERT_EQ(m_boxes.Calls().size(), 1u);
+            EXPECT_EQ(m_boxes.Last().caption, network ? u"网络连接失败" : u"提示");
+            EXPECT_FALSE(Find(dlg, u"optionSPF1")->GetParent()->IsVisible());
+
+            m_replies["4032|101"] = good;
+            m_dropOutcomes = false;
+            ASSERT_TRUE(testing::ClickControl(list->GetItemAt(0)));
+            const std::vector<std::string> asked = Asked();
+            EXPECT_EQ(
+                std::vector<std::string>(asked.begin() + static_cast<long>(start), asked.end()),
+                (std::vector<std::string>{"4016|1", "4032|101", "4032|101"}));
+            EXPECT_EQ(dlg.m_selectedMatch[1], u"101");
+            EXPECT_TRUE(Find(dlg, u"optionSPF1")->GetParent()->IsVisible());
+            EXPECT_EQ(list->GetCurSel(), 0);
+        });
+    }
 }
 
 TEST_F(OpenBetTest, GuestConfirmDoesNothingAndCancelCloses) {
