@@ -137,13 +137,15 @@ void CIM0Dlg::Poll() {
 
 void CIM0Dlg::SendTyped() {
     CControlUI* input = m_PaintManager.FindControl(u"editInput");
-    if (input == nullptr || input->GetText().empty()) {
+    if (m_sendRunning || input == nullptr || input->GetText().empty()) {
         return;
     }
+    m_sendRunning = true;
+    m_sentText = input->GetText();
     const UserContext& context = UserContext::Get();
     const std::string body =
         ChatSendBody(Utf16ToUtf8(context.m_vendorCode), Utf16ToUtf8(context.m_userName),
-                     Utf16ToUtf8(context.m_password), Utf16ToUtf8(input->GetText()));
+                     Utf16ToUtf8(context.m_password), Utf16ToUtf8(m_sentText));
     RunInBackground(GetHWND(), ChatRequest(kTagChatSend, body),
                     [this](const Reply& reply) { OnSendReply(reply); });
 }
@@ -173,6 +175,9 @@ void CIM0Dlg::OnPollReply(const Reply& reply) {
 }
 
 void CIM0Dlg::OnSendReply(const Reply& reply) {
+    m_sendRunning = false;
+    const std::u16string sent = std::move(m_sentText);
+    m_sentText.clear();
     if (!reply.Completed()) {
         return;  // the text stays for another try
     }
@@ -180,8 +185,12 @@ void CIM0Dlg::OnSendReply(const Reply& reply) {
     if (!code || *code != 0) {
         return;
     }
+    // The sent text leaves the edit; what was typed after it while the send ran stays.
     if (CControlUI* input = m_PaintManager.FindControl(u"editInput")) {
-        input->SetText(u"");
+        const std::u16string now = input->GetText();
+        if (now.starts_with(sent)) {
+            input->SetText(now.substr(sent.size()));
+        }
     }
     // The message comes back with the next poll: let it follow at once.
     if (m_pollRunning) {

@@ -55,6 +55,11 @@ private:
     // while one runs follows right after it.
     bool m_pollRunning = false;
     bool m_pollAgain = false;
+    // One send at a time: a second click or Enter while one runs would send the text twice.
+    // The text sent is kept so that an accepted send takes only it out of the edit, not what
+    // the user typed meanwhile.
+    bool m_sendRunning = false;
+    std::u16string m_sentText;
 };
 
 }  // namespace ludora

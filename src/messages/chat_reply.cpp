@@ -161,16 +161,27 @@ std::int32_t ChatIdNumber(std::string_view id) {
     return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// The three values that say who is asking, encoded like the message: a password holding "&",
+// "%" or "+" must reach the service as typed, not cut at the "&" or decoded into something else
+// (every such poll would count as a wrong password and lock the account).
+std::string WhoAsks(std::string_view vendor, std::string_view user, std::string_view password) {
+    return "&Vendor=" + EncodeChatText(vendor) + "&Username=" + EncodeChatText(user) +
+           "&Password=" + EncodeChatText(password);
+}
+
+}  // namespace
+
 std::string ChatPollBody(std::string_view vendor, std::string_view user, std::string_view password,
                          std::int32_t readIndex) {
-    return "Type=Get&Vendor=" + std::string(vendor) + "&Username=" + std::string(user) +
-           "&Password=" + std::string(password) + "&ReadIndex=" + std::to_string(readIndex);
+    return "Type=Get" + WhoAsks(vendor, user, password) + "&ReadIndex=" + std::to_string(readIndex);
 }
 
 std::string ChatSendBody(std::string_view vendor, std::string_view user, std::string_view password,
                          std::string_view utf8Text) {
-    return "Type=Send&Vendor=" + std::string(vendor) + "&Username=" + std::string(user) +
-           "&Password=" + std::string(password) + "&MessageBody=" + EncodeChatText(utf8Text);
+    return "Type=Send" + WhoAsks(vendor, user, password) +
+           "&MessageBody=" + EncodeChatText(utf8Text);
 }
 
 }  // namespace ludora

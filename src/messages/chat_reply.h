@@ -32,12 +32,14 @@ std::optional<ChatPollReply> ReadChatPollReply(std::string_view utf8);
 // The "Code" of a send reply (a missing one reads as 0), or nothing when it is no such object.
 std::optional<std::int64_t> ReadChatSendCode(std::string_view utf8);
 
-// The user's text with "+", " ", "/", "?", "%", "#", "&" and "=" percent-encoded, each once.
+// A form value with "+", " ", "/", "?", "%", "#", "&" and "=" percent-encoded, each once: the
+// user's text, and the vendor code, user name and password.
 std::string EncodeChatText(std::string_view utf8);
 // The decimal digits at the start of an id as a number (0 when there are none; capped at the
 // largest 32-bit value).
 std::int32_t ChatIdNumber(std::string_view id);
 
+// The poll and send bodies; every value in them is encoded.
 std::string ChatPollBody(std::string_view vendor, std::string_view user, std::string_view password,
                          std::int32_t readIndex);
 std::string ChatSendBody(std::string_view vendor, std::string_view user, std::string_view password,

@@ -43,7 +43,7 @@ protected:
                                 m_bodies.push_back(req.body);
                                 const bool poll = req.body.rfind("Type=Get", 0) == 0;
                                 reply = poll ? m_pollReply : m_sendReply;
-                                delay = poll ? m_pollDelayMs : 0;
+                                delay = poll ? m_pollDelayMs : m_sendDelayMs;
                             }
                             ++m_inFlight;
                             m_mostInFlight = std::max(m_mostInFlight.load(), m_inFlight.load());
@@ -111,6 +111,7 @@ protected:
     std::string m_pollReply = R"({"Code":0,"Welcome":"欢迎"})";
     std::string m_sendReply = R"({"Code":0})";
     int m_pollDelayMs = 0;
+    int m_sendDelayMs = 0;
     std::vector<std::string> m_bodies;
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_mostInFlight{0};
@@ -177,6 +178,41 @@ TEST_F(ChatTest, SendingEncodesTheTextAndClearsItOnlyWhenAccepted) {
     ASSERT_TRUE(testing::WaitUntil([&] { return List()->GetCount() == 2; }, 3000));
     EXPECT_EQ(m_dlg.GetPaintManager().FindControl(u"editInput")->GetText(), u"");
     EXPECT_EQ(Bubbles().back(), "R a b+c");
+}
+
+TEST_F(ChatTest, ASecondSendWaitsForTheFirstAndOnlyTheSentTextLeavesTheEdit) {
+    ASSERT_TRUE(testing::WaitUntil([&] { return List()->GetCount() == 1; }));  // the welcome
+    {
+        std::lock_guard lock(m_lock);
+        m_sendDelayMs = 500;
+    }
+    auto sends = [&] {
+        std::size_t n = 0;
+        for (const std::string& b : Bodies()) {
+            n += b.rfind("Type=Send", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    Type(u"你好");
+    testing::ClickControl(m_dlg, u"btnSend");
+    ASSERT_TRUE(testing::WaitUntil([&] { return sends() == 1; }));
+    // While it runs: another click and Enter send nothing; the user goes on typing.
+    testing::ClickControl(m_dlg, u"btnSend");
+    TNotifyUI enter;
+    enter.sType = u"return";
+    enter.pSender = m_dlg.GetPaintManager().FindControl(u"editInput");
+    m_dlg.Notify(enter);
+    Type(u"你好, 请问");
+    testing::RunEventsFor(900);
+    EXPECT_EQ(sends(), 1u);
+    // Accepted: "你好" leaves the edit, what was typed after it stays.
+    EXPECT_EQ(m_dlg.GetPaintManager().FindControl(u"editInput")->GetText(), u", 请问");
+    EXPECT_EQ(m_mostInFlight.load(), 1);
+
+    // Once it is over the next send goes out.
+    testing::ClickControl(m_dlg, u"btnSend");
+    ASSERT_TRUE(testing::WaitUntil([&] { return sends() == 2; }));
+    EXPECT_NE(Bodies().back().find("&MessageBody=,%20请问"), std::string::npos);
 }
 
 TEST_F(ChatTest, ASlowServiceGetsOnePollAtATime) {

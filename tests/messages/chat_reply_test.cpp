@@ -8,9 +8,28 @@
 namespace ludora {
 namespace {
 
-TEST(ChatWire, BodiesEncodeOnlyTheMessage) {
-    EXPECT_EQ(ChatPollBody("V1", "demo", "p&w", 9),
-              "Type=Get&Vendor=V1&Username=demo&Password=p&w&ReadIndex=9");
+TEST(ChatWire, BodiesEncodeEveryValue) {
+    // Who asks: vendor code, user name and password are encoded like the message, so that a
+    // password with "&", "%" or "+" reaches the service as it was typed.
+    struct Who {
+        const char* vendor;
+        const char* user;
+        const char* password;
+        const char* encoded;
+    } who[] = {
+        {"V1", "demo", "demo123", "&Vendor=V1&Username=demo&Password=demo123"},
+        {"V1", "demo", "p&w", "&Vendor=V1&Username=demo&Password=p%26w"},
+        {"V1", "demo", "50%+1=", "&Vendor=V1&Username=demo&Password=50%25%2B1%3D"},
+        {"A&B", "张 三", "#?/", "&Vendor=A%26B&Username=张%20三&Password=%23%3F%2F"},
+    };
+    for (const Who& w : who) {
+        EXPECT_EQ(ChatPollBody(w.vendor, w.user, w.password, 9),
+                  std::string("Type=Get") + w.encoded + "&ReadIndex=9")
+            << w.password;
+        EXPECT_EQ(ChatSendBody(w.vendor, w.user, w.password, "a b"),
+                  std::string("Type=Send") + w.encoded + "&MessageBody=a%20b")
+            << w.password;
+    }
     struct Case {
         const char* text;
         const char* encoded;
@@ -24,8 +43,6 @@ TEST(ChatWire, BodiesEncodeOnlyTheMessage) {
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeChatText(c.text), c.encoded) << c.text;
     }
-    EXPECT_EQ(ChatSendBody("V", "u", "p", "a b"),
-              "Type=Send&Vendor=V&Username=u&Password=p&MessageBody=a%20b");
 }
 
 TEST(ChatWire, IdNumbersReadTheirLeadingDigits) {
