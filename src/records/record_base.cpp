@@ -51,6 +51,9 @@ void CBRBase::Query() {
         m_pList->RemoveAll();
     }
     ClearDetails();
+    // The summary goes with the rows it counted: a query that then fails leaves both empty,
+    // never an old sum over an emptied list when the user comes back to it.
+    m_summary.clear();
     if (m_pSum != nullptr) {
         m_pSum->SetText(u"");
     }

@@ -161,6 +161,31 @@ TEST_F(BetRecordDlgTest, SwitchingShowsFreshListsWithoutAskingAgain) {
     });
 }
 
+TEST_F(BetRecordDlgTest, AFailedQueryLeavesNoOldSummaryOverItsEmptiedList) {
+    Run([&](CBetRecordDlg& dlg) {
+        ASSERT_EQ(Find(dlg, u"lblSum")->GetText(), u"共1笔投注, 总资金: 100.00");
+        ASSERT_TRUE(ClickControl(dlg, u"btnWJKP"));
+        // Back to the singles after two minutes, and their query fails: list and summary
+        // are empty, on the switch and on every later switch back.
+        m_script.Fail(4054);
+        m_script.MoveClock(121);
+        ASSERT_TRUE(ClickControl(dlg, u"btnWJDS"));
+        ASSERT_EQ(m_script.boxes.Calls().size(), 1u);
+        EXPECT_EQ(m_script.boxes.Last().caption, u"网络连接失败");
+        EXPECT_EQ(dlg.ListAt(0).List()->GetCount(), 0);
+        EXPECT_EQ(Find(dlg, u"lblSum")->GetText(), u"");
+        EXPECT_EQ(dlg.ListAt(0).Summary(), u"");
+        ASSERT_TRUE(ClickControl(dlg, u"btnWJKP"));
+        ASSERT_TRUE(ClickControl(dlg, u"btnWJDS"));
+        EXPECT_EQ(Find(dlg, u"lblSum")->GetText(), u"");
+        // Answered again: rows and summary come back together.
+        m_script.Fail(4054, false);
+        ASSERT_TRUE(ClickControl(dlg, u"btnQuery"));
+        EXPECT_EQ(dlg.ListAt(0).List()->GetCount(), 1);
+        EXPECT_EQ(Find(dlg, u"lblSum")->GetText(), u"共1笔投注, 总资金: 100.00");
+    });
+}
+
 TEST_F(BetRecordDlgTest, AServerMessageIsShownAndTheListStaysEmpty) {
     m_script.Answer(4029, "0|请稍后再试");
     Run([&](CBetRecordDlg& dlg) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "base/text.h"
@@ -20,7 +21,12 @@ public:
         for (const char* path : {"/betengine/ZOReroro220.dll", "/BetEngine/ZOReroro220.dll"}) {
             m_server.Handle(path, [this](const httplib::Request& req, httplib::Response& res) {
                 std::lock_guard<std::mutex> lock(m_lock);
-                auto it = m_replies.find(req.get_param_value("txtSubjectID"));
+                const std::string subject = req.get_param_value("txtSubjectID");
+                if (m_failing.count(subject) != 0) {
+                    res.status = 500;  // a failure the network layer reports
+                    return;
+                }
+                auto it = m_replies.find(subject);
                 res.set_content(it != m_replies.end() ? it->second : std::string("0|未知请求"),
                                 "text/plain");
             });
@@ -50,6 +56,15 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_replies[std::to_string(subject)] = Utf16ToGbk(text);
     }
+    // Every later request of `subject` fails on the network (or answers again: false).
+    void Fail(int subject, bool failing = true) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (failing) {
+            m_failing.insert(std::to_string(subject));
+        } else {
+            m_failing.erase(std::to_string(subject));
+        }
+    }
     std::size_t Count() const { return m_server.RequestCount(); }
     std::string Last() const {
         auto requests = m_server.Requests();
@@ -70,6 +85,7 @@ private:
     test::TestServer m_server;
     std::mutex m_lock;
     std::map<std::string, std::string> m_replies;
+    std::set<std::string> m_failing;
     std::int64_t m_now = 1700000000;
 };
 
