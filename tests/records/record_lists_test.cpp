@@ -2,6 +2,9 @@
 // summary of each kind, short lines, and the detail tables of parlays and opened markets.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "records_host.h"
 
 namespace ludora {
@@ -254,7 +257,9 @@ TEST(RecordListsTest, ParlaysKeepTheirCompleteLegsAndTheFirstRecordOfAnId) {
 }
 
 TEST(RecordListsTest, AParlayAnnouncingMoreLegsThanTheReplyHoldsStopsAtItsEnd) {
-    const std::pair<const char*, std::size_t> cases[] = {{"9", 1}, {"2147483647", 1}, {"-3", 0}};
+    // The legs read (slot 0 of each, the settled leg's score) for the count announced.
+    const std::pair<const char*, std::vector<std::u16string>> cases[] = {
+        {"9", {u"1:0"}}, {"2147483647", {u"1:0"}}, {"-3", {}}};
     for (const auto& [legs, kept] : cases) {
         RecordsHost host;
         std::u16string error;
@@ -267,10 +272,15 @@ TEST(RecordListsTest, AParlayAnnouncingMoreLegsThanTheReplyHoldsStopsAtItsEnd) {
         ASSERT_EQ(host.Rows(YJGG), 1) << legs;
         EXPECT_EQ(host.Cell(YJGG, 0, u"lblBRIncome"), u"-10.00");
         EXPECT_EQ(host.Cell(YJGG, 0, u"lblBRStatus"), u"有效");
-        // "-3" announces no leg: the next line is read as a header, too short, the end.
+        // "-3" announces no leg. The leg line after it is then the reply's last line, and a
+        // header is read only while a line follows it, so the leg line is read as nothing:
+        // no leg of record 41 and no row of its own.
         const auto& details = static_cast<CBRDetailBase&>(host.List(YJGG)).Details();
-        EXPECT_EQ(details.at(u"41").size(), kept) << legs;
-        EXPECT_EQ(details.at(u"41").size() == 1 ? details.at(u"41")[0].texts[0] : u"1:0", u"1:0");
+        std::vector<std::u16string> read;
+        for (const BetDetailLine& line : details.at(u"41")) {
+            read.push_back(line.texts[0]);
+        }
+        EXPECT_EQ(read, kept) << legs;
         EXPECT_EQ(host.List(YJGG).Summary(), u"共1笔投注, 盈利: 0.00, 亏损: -10.00");
     }
 }
