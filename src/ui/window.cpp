@@ -164,6 +164,11 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [this] {
+                    // The window takes its size for the monitor and its place before its
+                    // own start-up runs: that may fetch under the wait window, which must not
+                    // find it small and off centre, to jump once the fetch is done.
+                    m_owner->ApplyMonitorDpi();
+                    m_owner->CenterWindow();
                     CPaintManagerUI& pm = m_owner->GetPaintManager();
                     pm.SendNotify(pm.GetRoot(), u"windowinit");
                     m_owner->m_bInitSent = true;
@@ -601,15 +606,24 @@ int WindowImplBase::GetMonitorDpi() const {
     return static_cast<int>(std::lround(screen->logicalDotsPerInch()));
 }
 
+void WindowImplBase::ApplyDpi(int dpi) {
+    const int old = m_PaintManager.GetDPI();
+    m_PaintManager.SetDPI(dpi);
+    if (dpi != old && m_pNative->surface) {
+        QSize sz = m_pNative->surface->size();
+        m_pNative->surface->resize(sz.width() * dpi / old, sz.height() * dpi / old);
+    }
+}
+
+void WindowImplBase::ApplyMonitorDpi() {
+    ApplyDpi(SnapDpi(GetMonitorDpi()));
+}
+
 void WindowImplBase::Notify(TNotifyUI& msg) {
     if (msg.sType == u"windowinit") {
-        int old = m_PaintManager.GetDPI();
-        int dpi = SnapDpi(GetMonitorDpi());
-        m_PaintManager.SetDPI(dpi);
-        if (dpi != old && m_pNative->surface) {
-            QSize sz = m_pNative->surface->size();
-            m_pNative->surface->resize(sz.width() * dpi / old, sz.height() * dpi / old);
-        }
+        // Applied before the window's own handling already; a window that changed its size
+        // meanwhile is centred again.
+        ApplyMonitorDpi();
         CenterWindow();
     } else if (msg.sType == u"click" && msg.pSender != nullptr) {
         std::u16string name = msg.pSender->GetName();
@@ -641,17 +655,10 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, b
         case WM_CLOSE:
             Destroy(static_cast<UINT>(wParam));
             break;
-        case WM_DPICHANGED: {
+        case WM_DPICHANGED:
             // Applied without moving the window.
-            int old = m_PaintManager.GetDPI();
-            int dpi = SnapDpi(static_cast<int>(LOWORD(wParam)));
-            m_PaintManager.SetDPI(dpi);
-            if (dpi != old && m_pNative->surface) {
-                QSize sz = m_pNative->surface->size();
-                m_pNative->surface->resize(sz.width() * dpi / old, sz.height() * dpi / old);
-            }
+            ApplyDpi(SnapDpi(static_cast<int>(LOWORD(wParam))));
             break;
-        }
         default:
             break;
     }

@@ -72,7 +72,8 @@ public:
     CPaintManagerUI& GetPaintManager() { return m_PaintManager; }
 
     // Notifications of the window's controls. The base handles "windowinit" (DPI and
-    // centring) and the standard caption buttons ("closebtn", "minbtn", "maxbtn").
+    // centring, which the layer applies before the window's own handler too) and the standard
+    // caption buttons ("closebtn", "minbtn", "maxbtn").
     void Notify(TNotifyUI& msg) override;
     // Messages the layer does not handle itself: posted messages, WM_TIMER, WM_CLOSE,
     // WM_DPICHANGED. Setting `bHandled` for WM_CLOSE refuses the close; for a posted message
@@ -92,6 +93,9 @@ public:
 
     // The DPI of the monitor the window is on, 96 when there is no window.
     int GetMonitorDpi() const;
+    // Sizes the window for the monitor's DPI, snapped to the skin's steps. Done before every
+    // window's "windowinit" (with centring), so before its first request.
+    void ApplyMonitorDpi();
 
     // True once "windowinit" has been handled.
     bool HasInitialized() const { return m_bInitSent; }
@@ -104,6 +108,7 @@ protected:
 
 private:
     friend struct WindowRegistry;
+    void ApplyDpi(int dpi);
     friend class WindowSurface;
     void Destroy(UINT code);
     void DeliverClose(UINT code);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -327,6 +330,37 @@ TEST(Dpi, DpiChangeIsAppliedWithoutRecentring) {
     EXPECT_EQ(w.PM().GetDPI(), 144);
     EXPECT_EQ(before.left, after.left);
     EXPECT_EQ(before.top, after.top);
+}
+
+// Meant for a screen above 96 DPI: ctest runs it again as ui_tests_high_dpi on one of 144.
+TEST(Dpi, AWindowIsScaledAndCentredBeforeItsOwnStartUp) {
+    TestWindow w(kSimple);  // 400 x 300 at 96 DPI
+    int monitor = 0;
+    int dpiAtInit = 0;
+    RECT atInit{};
+    SIZE clientAtInit{};
+    w.onNotify = [&](TNotifyUI& msg) {
+        // The window's own "windowinit" runs before the base handler: this is where windows
+        // send their first requests.
+        if (msg.sType == u"windowinit") {
+            monitor = SnapDpi(w.GetMonitorDpi());
+            dpiAtInit = w.PM().GetDPI();
+            atInit = w.GetWindowRect();
+            clientAtInit = w.PM().GetClientSize();
+            w.Close(1);
+        }
+    };
+    ASSERT_NE(w.Create(nullptr, u"测试", UI_WNDSTYLE_DIALOG, 0), nullptr);
+    w.ShowModal();
+    if (monitor < 120) {
+        GTEST_SKIP() << "the screen has 96 DPI";
+    }
+    EXPECT_EQ(dpiAtInit, monitor);
+    EXPECT_EQ(clientAtInit.cx, 400 * monitor / 96);
+    EXPECT_EQ(clientAtInit.cy, 300 * monitor / 96);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_NEAR((atInit.left + atInit.right) / 2, centre.x(), 2);
+    EXPECT_NEAR((atInit.top + atInit.bottom) / 2, centre.y(), 2);
 }
 
 TEST(MessageBoxes, RecorderAnswersAndTheOwnerIsDisabledMeanwhile) {
