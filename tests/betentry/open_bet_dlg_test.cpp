@@ -637,7 +637,10 @@ TEST_F(OpenBetTest, CorrectScorePageShowsWholeOdds) {
     EXPECT_EQ(Asked().back(), "3008|101|2|300|00000005020000000526|00055000030000");
 }
 
-TEST_F(OpenBetTest, PictureOfTheWinDrawLosePage) {
+// Pictures for people to look at: the label "screenshot" keeps them apart from the checks.
+class OpenBetScreenshots : public OpenBetTest {};
+
+TEST_F(OpenBetScreenshots, TheWinDrawLosePage) {
     Run([&](COpenBetDlg& dlg) {
         PickMatch(dlg, u"listSPF", 0);
         Offer(dlg, u"optionSPF1", u"1.98");
