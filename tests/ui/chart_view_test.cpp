@@ -273,6 +273,15 @@ TEST(ChartView, TrendJoinsItsPointsOnTheOddsScale) {
     }
 }
 
+// The pixel of a pie at `degrees` clockwise from three o'clock and `radius` pixels from the
+// centre. The chart control is 768 x 488: Wd = 658, Ht = 478, D = 478; the box starts at
+// (16 + 5 + 90, 16 + 5), so the centre is (350, 260).
+QColor PieColorAt(const QImage& image, double degrees, int radius) {
+    const double angle = degrees * M_PI / 180.0;
+    return image.pixelColor(350 + static_cast<int>(radius * std::cos(angle)),
+                            260 + static_cast<int>(radius * std::sin(angle)));
+}
+
 std::vector<ChartPoint> ShareOf(int n) {
     std::vector<ChartPoint> points;
     for (int k = 0; k < n; ++k) {
@@ -297,16 +306,33 @@ TEST(ChartView, PieReusesThePaletteAfterEighteenSlices) {
               EXPECT_EQ(sample(18), QColor(0x3F, 0x96, 0xF5));
               EXPECT_EQ(sample(19), QColor(0xFF, 0x5A, 0x01));
           });
+    // Two equal values: the lower half is the first colour, the upper half the second.
     Shoot(u"view=\"pie\"", {{u"主胜", 3.0}, {u"平局", 3.0}}, "chart-pie-2.png",
-          [](const QImage&, CChartViewUI&) {});
-    // A negative value has no slice; nothing else changes.
+          [](const QImage& image, CChartViewUI&) {
+              EXPECT_EQ(PieColorAt(image, 90.0, 150), QColor(0x3F, 0x96, 0xF5));
+              EXPECT_EQ(PieColorAt(image, 270.0, 150), QColor(0xFF, 0x5A, 0x01));
+          });
+    // A negative value has no slice; nothing else changes: 199 slices of 360/199 degrees,
+    // the fourth drawn one in the fifth colour, and the last one closes the circle.
     std::vector<ChartPoint> mixed = ShareOf(200);
     mixed[3].value = -5.0;
     Shoot(u"view=\"pie\" showhtml=\"true\"", mixed, "chart-pie-200.png",
-          [](const QImage&, CChartViewUI&) {});
-    // Nothing positive: the empty disc, and no failure.
+          [](const QImage& image, CChartViewUI&) {
+              const double slice = 360.0 / 199;
+              EXPECT_EQ(PieColorAt(image, 2.5 * slice, 220), QColor(0x6A, 0xF4, 0xC0));
+              EXPECT_EQ(PieColorAt(image, 3.5 * slice, 220), QColor(0xFC, 0x7B, 0x97));
+              EXPECT_EQ(PieColorAt(image, 198.5 * slice, 220), QColor(0xFF, 0x5A, 0x01));
+          });
+    // Nothing positive: the empty grey disc, no slice colour, and no failure.
     Shoot(u"view=\"pie\"", {{u"零", 0.0}, {u"负", -1.0}}, "chart-pie-zero.png",
-          [](const QImage&, CChartViewUI&) {});
+          [](const QImage& image, CChartViewUI&) {
+              for (double angle : {0.0, 90.0, 180.0, 270.0}) {
+                  const QColor c = PieColorAt(image, angle, 150);
+                  EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue())
+                      << angle << ": " << c.name().toStdString();
+                  EXPECT_LT(c.lightness(), 255) << angle;
+              }
+          });
 }
 
 TEST(ChartView, HistogramBarsStandInProportionToTheLargest) {
