@@ -72,6 +72,17 @@ TEST(EndToEnd, FootballTabBetLowersTheBalance) {
     ASSERT_TRUE(basketballHost.Open(MarketListRequest(user, 0)));
     ASSERT_EQ(basketball.Refresh(0), kWaitCompleted);
     Settle(basketballHost);
+    // The tab shows the service's basketball matches only, the first one in the first row.
+    ASSERT_FALSE(basketball.m_sections.empty());
+    for (const EventSection& section : basketball.m_sections) {
+        for (const MatchOdds& m : section.matches) {
+            EXPECT_EQ(m.sportCode, u"9") << Utf16ToUtf8(m.homeName);
+        }
+    }
+    auto* firstRow = static_cast<CContainerUI*>(basketballHost.List()->GetItemAt(1));
+    ASSERT_NE(firstRow, nullptr);
+    EXPECT_EQ(firstRow->FindSubControl(u"lblHome")->GetText(),
+              basketball.m_sections[0].matches.at(0).homeName);
     EXPECT_TRUE(testing::SaveWindowShot(basketballHost, ShotPath("boards-basketball.png")));
     basketballHost.Close(IDOK);
 

@@ -313,13 +313,16 @@ TEST_F(SingleBetTest, ReturnIsWhatAWinPaysAtTheOddsTheBetIsSentWith) {
             });
         EXPECT_EQ(shown, c.shown) << Utf16ToUtf8(c.amount) << " at " << Utf16ToUtf8(c.netOdds);
     }
-    // The return line of the first case, as the user sees it.
+    // The return line of the dialog as it opens by default, as the user sees it.
+    std::string pictured = "(not run)";
     Run([](CSingleBetDlg&) {},
         [&](CSingleBetDlg& dlg) {
             testing::TypeKeys(dlg, u"editAmount", u"100");
             testing::RunEventsFor(100);
+            pictured = ShownReturn(dlg);
             EXPECT_TRUE(testing::SaveWindowShot(dlg, ShotPath("single-bet-return.png")));
         });
+    EXPECT_EQ(pictured, "可赢 90.00 元");
 }
 
 TEST_F(SingleBetTest, SplitLinePicksShowHowEachResultSettles) {
