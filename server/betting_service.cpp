@@ -264,8 +264,7 @@ constexpr const char* kLocked = "密码错误次数过多, 请15分钟后再试"
 
 std::optional<Account> BettingService::Authenticate(const BetRequest& r, const std::string& wrong,
                                                     std::string& failure) {
-    // Names compare without case, so one account has one key.
-    std::string key = LowerAscii(r.user);
+    std::string key = LoginKey(r.user, r.peer);
     std::int64_t now = m_clock.Now();
     if (m_guards && m_guards->logins.Blocked(key, now)) {
         failure = Fail(kLocked);

@@ -56,7 +56,7 @@ std::string AgentAnswer(const std::string& text) {
 
 }  // namespace
 
-std::string ChatService::Handle(const std::string& body) {
+std::string ChatService::Handle(const std::string& body, const std::string& peer) {
     std::map<std::string, std::string> form;
     for (const std::string& pair : SplitFields(body, '&')) {
         std::size_t eq = pair.find('=');
@@ -65,17 +65,14 @@ std::string ChatService::Handle(const std::string& body) {
         form[pair.substr(0, eq)] = PercentDecode(pair.substr(eq + 1));
     }
     std::int64_t now = m_clock.Now();
-    // Failed passwords count against the account as they do on the betting endpoint.
-    std::string key = form["Username"];
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    // Failed passwords count against the account and address as they do on the betting
+    // endpoint.
+    std::string key = LoginKey(form["Username"], peer);
     if (m_guards && m_guards->logins.Blocked(key, now))
         return Failure(1, "密码错误次数过多, 请15分钟后再试");
     std::optional<Account> a = m_book.Authenticate(form["Username"], form["Password"]);
     if (!a) {
-        if (m_guards && !key.empty())
+        if (m_guards && !form["Username"].empty())
             m_guards->logins.Count(key, now);
         return Failure(1, "用户名或密码错误");
     }

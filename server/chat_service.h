@@ -18,8 +18,9 @@ public:
     ChatService(Store& store, Book& book, Clock& clock, Guards* guards = nullptr)
         : m_store(store), m_book(book), m_clock(clock), m_guards(guards) {}
 
-    // The reply to one POST body; the caller holds the service's lock.
-    std::string Handle(const std::string& body);
+    // The reply to one POST body from the client at `peer`; the caller holds the service's
+    // lock.
+    std::string Handle(const std::string& body, const std::string& peer = "");
 
     static constexpr std::int64_t kAnswerDelay = 5;
     static constexpr const char* kWelcome = "您好, 欢迎光临在线客服, 请问有什么可以帮您?";

@@ -298,11 +298,11 @@ std::string DemoServer::BettingReply(const std::string& target, const std::strin
     return Utf8ToGbk(reply);
 }
 
-std::string DemoServer::ChatReply(const std::string& body) {
+std::string DemoServer::ChatReply(const std::string& body, const std::string& peer) {
     std::lock_guard<std::mutex> lock(m_mutex);
     try {
         ChatService chat(*m_store, *m_book, m_clock, &m_guards);
-        return chat.Handle(body);
+        return chat.Handle(body, peer);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ludora-demo-server: chat failed: %s\n", e.what());
         return "{\"Code\":9,\"Message\":\"服务器繁忙\"}";
@@ -325,11 +325,11 @@ void DemoServer::Routes() {
     };
     m_https->Get("/betengine/ZOReroro220.dll", betting);
     m_https->Get("/BetEngine/ZOReroro220.dll", betting);
-    m_https->Post("/cms/cms_service.aspx",
-                  [this, send](const httplib::Request& req, httplib::Response& res) {
-                      ConnectionWatch::Disarm();
-                      send(res, "chat", ChatReply(req.body), "application/json; charset=UTF-8");
-                  });
+    m_https->Post("/cms/cms_service.aspx", [this, send](const httplib::Request& req,
+                                                        httplib::Response& res) {
+        ConnectionWatch::Disarm();
+        send(res, "chat", ChatReply(req.body, req.remote_addr), "application/json; charset=UTF-8");
+    });
     m_https->Get("/pcupdate/version.txt",
                  [this, send, host](const httplib::Request&, httplib::Response& res) {
                      std::string text =

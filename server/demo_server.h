@@ -91,7 +91,7 @@ public:
 
     // The betting reply to a request target (path and query), GBK, as the endpoint sends it.
     std::string BettingReply(const std::string& target, const std::string& peer = "");
-    std::string ChatReply(const std::string& body);
+    std::string ChatReply(const std::string& body, const std::string& peer = "");
 
 private:
     void Routes();

@@ -7,6 +7,16 @@ namespace {
 constexpr std::size_t kPruneAt = 10000;
 }  // namespace
 
+std::string LoginKey(const std::string& user, const std::string& peer) {
+    std::string key = user;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    // A user name cannot hold "|" (the parameter separator), so the two parts stay apart.
+    return key + "|" + peer;
+}
+
 bool Throttle::Blocked(const std::string& key, std::int64_t now) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_entries.find(key);

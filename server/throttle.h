@@ -1,5 +1,6 @@
-// Limits against guessing and flooding: failed password attempts per account, registrations
-// per client address. Times are the service's clock, so that tests can move past a cool-down.
+// Limits against guessing and flooding: failed password attempts per account and client
+// address, registrations per client address. Times are the service's clock, so that tests can
+// move past a cool-down.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,12 @@ private:
     std::mutex m_mutex;
     std::map<std::string, Entry> m_entries;
 };
+
+// The key that counts failed login passwords: the account (names compare without case) and
+// the address the attempt comes from. An address that guesses is locked out of the account;
+// the owner logging in from another address is not, so knowing a user name is not enough to
+// lock its owner out.
+std::string LoginKey(const std::string& user, const std::string& peer);
 
 // The service's limits, shared by every request.
 struct Guards {

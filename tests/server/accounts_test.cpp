@@ -115,11 +115,20 @@ TEST(Accounts, TheSameSeedAndClockGiveTheSameWorld) {
     EXPECT_EQ(a.Demo("DATA_QUERY", 4054, {}).body, b.Demo("DATA_QUERY", 4054, {}).body);
 }
 
-TEST(Accounts, FailedPasswordsCoolTheAccountDown) {
+TEST(Accounts, FailedPasswordsCoolTheAccountDownForTheGuessingAddress) {
     TestService s;
     ASSERT_TRUE(s.started()) << s.error();
     auto login = [&](const std::string& user, const std::string& password) {
         return s.Query("DATA_TRANS", 3001, user, password, {"V1", "M1"});
+    };
+    // The same requests from another client address (the owner at home, say).
+    const std::string elsewhere = "192.0.2.7";
+    auto loginFrom = [&](const std::string& peer, const std::string& password) {
+        return GbkToUtf8(s.server().BettingReply(
+            "/betengine/ZOReroro220.dll?DATA_TRANS&txtLanguage=1&txtSubjectID=3001"
+            "&txtUserName=demo&txtPwd=" +
+                password + "&txtPara=V1|M1",
+            peer));
     };
     const std::string locked = "0|密码错误次数过多, 请15分钟后再试";
     // A success between mistakes starts the count again.
@@ -138,10 +147,25 @@ TEST(Accounts, FailedPasswordsCoolTheAccountDown) {
     Reply chat = s.Post("/cms/cms_service.aspx",
                         "Type=Get&Vendor=V1&Username=demo&Password=demo123&ReadIndex=0");
     EXPECT_NE(chat.body.find("密码错误次数过多"), std::string::npos) << chat.body;
+    // The owner logging in from elsewhere is not locked out, on either endpoint; the guessing
+    // address stays locked.
+    EXPECT_EQ(loginFrom(elsewhere, kDemoPassword).substr(0, 2), "1|");
+    const std::string chatGet = "Type=Get&Vendor=V1&Username=demo&Password=demo123&ReadIndex=0";
+    EXPECT_EQ(s.server().ChatReply(chatGet, elsewhere).find("密码错误次数过多"), std::string::npos);
+    EXPECT_EQ(login(kDemoUser, kDemoPassword).text, locked);
+    // Mistakes from elsewhere count on their own: four do not lock, the fifth does.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(loginFrom(elsewhere, "wrong12"), "0|用户名或密码错误") << i;
+    EXPECT_EQ(loginFrom(elsewhere, kDemoPassword).substr(0, 2), "1|");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(loginFrom(elsewhere, "wrong12"), "0|用户名或密码错误") << i;
+    EXPECT_EQ(loginFrom(elsewhere, kDemoPassword), locked);
+    EXPECT_NE(s.server().ChatReply(chatGet, elsewhere).find("密码错误次数过多"), std::string::npos);
     // Other accounts are not concerned, and the cool-down ends.
     EXPECT_EQ(login("lucky88", "lucky888").fields[0], "1");
     s.server().GetClock().Advance(Guards::kCoolDown);
     EXPECT_EQ(login(kDemoUser, kDemoPassword).fields[0], "1");
+    EXPECT_EQ(loginFrom(elsewhere, kDemoPassword).substr(0, 2), "1|");
 }
 
 TEST(Accounts, FailedWithdrawalPasswordsCoolTheChangeOfDetailsDown) {
