@@ -350,7 +350,7 @@ void DemoServer::Routes() {
                  [this, send](const httplib::Request&, httplib::Response& res) {
                      send(res, "proxylist", m_options.proxyList, kTextGbk);
                  });
-    m_https->Get("/hostlist/hosts.txt",
+    m_https->Get("/pcupdate/hosts.txt",
                  [send, host](const httplib::Request&, httplib::Response& res) {
                      // The remote host list: Base64 of the host names with filler characters
                      // scattered in.

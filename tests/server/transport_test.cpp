@@ -214,7 +214,7 @@ TEST_F(TransportTest, OperatorFilesAndTheNoticeOnPlainHttp) {
     EXPECT_EQ(png.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
     // The remote host list: filler characters inside Base64 of the host names.
-    Reply hosts = m_service.Get("/hostlist/hosts.txt");
+    Reply hosts = m_service.Get("/pcupdate/hosts.txt");
     std::string clean;
     for (char c : hosts.body) {
         if (std::string("!@#$-").find(c) == std::string::npos)
