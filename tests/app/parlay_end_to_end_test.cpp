@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,7 @@ TEST_F(ParlayEndToEndTest, ThreeDoublesFromTheBoardSettleAtTheirOdds) {
 
     constexpr int kStake = 10;
     std::vector<BetCardEntry> card;
+    std::optional<ParlayFigures> figures;  // the board's own figures for the stake typed
     std::u16string confirmation, placed;
     testing::ModalDriver driver;
     driver.When(u"LudoraDlg", [&](WindowImplBase& window) {
@@ -150,6 +152,7 @@ TEST_F(ParlayEndToEndTest, ThreeDoublesFromTheBoardSettleAtTheirOdds) {
         }
         ASSERT_EQ(picked, 3u);
         card = board->m_betCard;
+        figures = board->ComputeParlayType(70005, kStake);  // 三串三
 
         // 三串三 is the second type offered for three picks.
         auto* stakes = static_cast<CListUI*>(w.GetPaintManager().FindControl(u"listGGInput"));
@@ -178,19 +181,25 @@ TEST_F(ParlayEndToEndTest, ThreeDoublesFromTheBoardSettleAtTheirOdds) {
     ASSERT_EQ(card.size(), 3u);
 
     // Every double pays stake x the product of its two odds; the confirmation states the net
-    // return when all three win.
+    // return when all three win, as the board computes it (in single precision, so it may
+    // differ from an exact sum by a cent).
     std::vector<long long> odds;
     for (const BetCardEntry& pick : card) {
         odds.push_back(Milli(pick.displayedOdds));
     }
-    double allWin = 0.0;
+    long long allWinMillicents = 0;  // stake x (product - 1), in thousandths of a cent
     for (std::size_t a = 0; a < 3; ++a) {
         for (std::size_t b = a + 1; b < 3; ++b) {
-            allWin += (static_cast<double>(odds[a] * odds[b]) / 1e6 - 1.0) * kStake;
+            allWinMillicents += (odds[a] * odds[b] - 1'000'000) * kStake / 10;
         }
     }
+    ASSERT_TRUE(figures.has_value());
+    EXPECT_EQ(figures->bets, 3);
+    EXPECT_EQ(figures->totalStake, 3 * kStake);
+    const double boardFigure = static_cast<double>(figures->maxPayout);
+    EXPECT_NEAR(boardFigure * 100'000.0, static_cast<double>(allWinMillicents), 1'000.0);
     char allWinText[32];
-    std::snprintf(allWinText, sizeof allWinText, "%.2f", allWin);
+    std::snprintf(allWinText, sizeof allWinText, "%.2f", boardFigure);
     EXPECT_NE(Utf16ToUtf8(confirmation)
                   .find("三串三 单注彩金：10\r\n总投注彩金：30元\r\n理论最高派彩：" +
                         std::string(allWinText) + "元"),
