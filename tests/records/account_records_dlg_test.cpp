@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "access/net_wait.h"
 #include "records/record_dates.h"
 #include "records_host.h"
 #include "scripted_records.h"
@@ -118,6 +119,24 @@ TEST_F(AccountRecordsDlgTest, FailuresAreToldAndLeaveTheBalancesAlone) {
         EXPECT_EQ(shown, c.boxes) << c.movements;
         EXPECT_EQ(UserContext::Get().m_balance, u"10");
     }
+}
+
+// The wait of the movements closed by the window system: nothing to tell, and the balances
+// are fetched all the same.
+TEST_F(AccountRecordsDlgTest, ACancelledMovementsQueryStillRefreshesTheBalances) {
+    m_script.Stall(4011, 400);
+    testing::ModalDriver waits;
+    waits.When(u"CNetWait",
+               [](WindowImplBase& w) { static_cast<CNetWait&>(w).GetTask().Cancel(); });
+    Run([&](CAccountRecordsDlg& dlg) {
+        EXPECT_EQ(waits.Pending(), 0u);
+        EXPECT_TRUE(m_script.boxes.Calls().empty());
+        EXPECT_NE(m_script.Last().find("txtSubjectID=4012"), std::string::npos);
+        EXPECT_EQ(static_cast<CListUI*>(Find(dlg, u"listAR"))->GetCount(), 0);
+        EXPECT_EQ(Find(dlg, u"lblAccountInfo")->GetText(),
+                  u"u1 账户彩金:1234.50元, 冻结彩金:5.50元");
+    });
+    EXPECT_EQ(UserContext::Get().m_balance, u"1234.5");
 }
 
 TEST_F(AccountRecordsDlgTest, ASevenDayRangeIsRefusedWithoutAnyRequest) {

@@ -2,10 +2,12 @@
 // while a dialog runs, and the requests it saw.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "base/text.h"
 #include "net/test_server.h"
@@ -20,8 +22,15 @@ public:
     ScriptedRecords() : m_server(Options()) {
         for (const char* path : {"/betengine/ZOReroro220.dll", "/BetEngine/ZOReroro220.dll"}) {
             m_server.Handle(path, [this](const httplib::Request& req, httplib::Response& res) {
-                std::lock_guard<std::mutex> lock(m_lock);
                 const std::string subject = req.get_param_value("txtSubjectID");
+                int stall = 0;
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    auto it = m_stallMs.find(subject);
+                    stall = it != m_stallMs.end() ? it->second : 0;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(stall));
+                std::lock_guard<std::mutex> lock(m_lock);
                 if (m_failing.count(subject) != 0) {
                     res.status = 500;  // a failure the network layer reports
                     return;
@@ -65,6 +74,11 @@ public:
             m_failing.erase(std::to_string(subject));
         }
     }
+    // Every later request of `subject` is answered only after `ms` milliseconds.
+    void Stall(int subject, int ms) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stallMs[std::to_string(subject)] = ms;
+    }
     std::size_t Count() const { return m_server.RequestCount(); }
     std::string Last() const {
         auto requests = m_server.Requests();
@@ -86,6 +100,7 @@ private:
     std::mutex m_lock;
     std::map<std::string, std::string> m_replies;
     std::set<std::string> m_failing;
+    std::map<std::string, int> m_stallMs;
     std::int64_t m_now = 1700000000;
 };
 
