@@ -94,22 +94,29 @@ void CLoginDlg::Login() {
     Close(kLoginEntered);
 }
 
+std::optional<std::u16string> ReadDownloadNotice(std::u16string_view page) {
+    const std::size_t open = page.find(kNoticeOpen);
+    if (open == std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t close = page.find(kNoticeClose, open);
+    if (close == std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t start = open + kNoticeOpen.size();
+    return std::u16string(page.substr(start, close - start));
+}
+
 void CLoginDlg::OnNotice(const HttpTask& task) {
     if (!task.Succeeded()) {
         return;
     }
-    const std::u16string text = task.ReplyText();
-    std::size_t open = text.find(kNoticeOpen);
-    if (open == std::u16string::npos) {
+    const std::optional<std::u16string> notice = ReadDownloadNotice(task.ReplyText());
+    if (!notice) {
         return;
     }
-    std::size_t close = text.find(kNoticeClose, open);
-    if (close == std::u16string::npos) {
-        return;
-    }
-    std::size_t start = open + kNoticeOpen.size();
     if (CControlUI* label = m_PaintManager.FindControl(u"lblDownloadInfo")) {
-        label->SetText(text.substr(start, close - start));
+        label->SetText(*notice);
     }
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "net/http_task.h"
 #include "net/user_context.h"
@@ -15,6 +17,10 @@ inline constexpr std::int32_t kTagLoginNotice = 5002;
 // Close codes of the dialog.
 inline constexpr UINT kLoginEntered = 6;  // logged in, or entering as a guest
 inline constexpr UINT kLoginQuit = 2;
+
+// The download notice of the notice page: the text between the first "<LastSaveLocation>" and
+// the "</LastSaveLocation>" after it; nothing when either is missing.
+std::optional<std::u16string> ReadDownloadNotice(std::u16string_view page);
 
 class CLoginDlg : public WindowImplBase {
 public:

@@ -8,20 +8,35 @@
 
 namespace ludora {
 
+std::optional<std::vector<RowTexts>> ReadListRows(std::u16string_view reply,
+                                                  std::size_t neededFields, const RowMaker& makeRow,
+                                                  std::u16string& error) {
+    const ListReply read = ReadListReply(
+        reply, {.neededFields = neededFields, .skipShortRecords = true, .statusOnlyIsEmpty = true});
+    if (!read.ok) {
+        error = read.failure;
+        return std::nullopt;
+    }
+    std::vector<RowTexts> rows;
+    rows.reserve(read.records.size());
+    for (const ReplyFields& record : read.records) {
+        rows.push_back(makeRow(record));
+    }
+    return rows;
+}
+
 bool FillListFromReply(CListUI* list, std::u16string_view reply, std::size_t neededFields,
                        const RowMaker& makeRow, std::u16string& error) {
     if (list == nullptr) {
         error = u"list->hwnd为空";
         return false;
     }
-    const ListReply read = ReadListReply(
-        reply, {.neededFields = neededFields, .skipShortRecords = true, .statusOnlyIsEmpty = true});
-    if (!read.ok) {
-        error = read.failure;
+    const std::optional<std::vector<RowTexts>> rows =
+        ReadListRows(reply, neededFields, makeRow, error);
+    if (!rows) {
         return false;
     }
-    for (const ReplyFields& record : read.records) {
-        const RowTexts texts = makeRow(record);
+    for (const RowTexts& texts : *rows) {
         auto* row = new CListTextElementUI;
         list->Add(row);
         for (std::size_t column = 0; column < texts.size(); ++column) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,17 @@ namespace ludora {
 using RowTexts = std::vector<std::u16string>;
 using RowMaker = std::function<RowTexts(const ReplyFields& record)>;
 
-// Adds one row per record of a list reply to `list`: records with fewer than `neededFields`
-// fields are passed over, and a reply of its status line alone leaves the list empty. False
-// with `error` filled when the reply is refused ("暂无数据!", the server's own text, or
-// "list->hwnd为空" when there is no list).
+// The rows of a list reply, one per record: records with fewer than `neededFields` fields are
+// passed over, and a reply of its status line alone has none. Nothing, with `error` filled,
+// when the reply is refused ("暂无数据!" or the server's own text).
+std::optional<std::vector<RowTexts>> ReadListRows(std::u16string_view reply,
+                                                  std::size_t neededFields, const RowMaker& makeRow,
+                                                  std::u16string& error);
+
+// Adds one row per record of a list reply to `list` (see ReadListRows): records with fewer than
+// `neededFields` fields are passed over, and a reply of its status line alone leaves the list
+// empty. False with `error` filled when the reply is refused ("暂无数据!", the server's own text,
+// or "list->hwnd为空" when there is no list).
 bool FillListFromReply(CListUI* list, std::u16string_view reply, std::size_t neededFields,
                        const RowMaker& makeRow, std::u16string& error);
 

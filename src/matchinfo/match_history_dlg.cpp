@@ -99,6 +99,15 @@ RowTexts MakeRow(const ReplyFields& r, const ListShape& shape, const MatchTeams&
 
 }  // namespace
 
+std::size_t MatchHistoryFields(CMatchHistoryDlg::ListId id) {
+    return kLists[id].neededFields;
+}
+
+RowTexts MatchHistoryRow(CMatchHistoryDlg::ListId id, const ReplyFields& record,
+                         const MatchTeams& match) {
+    return MakeRow(record, kLists[id], match);
+}
+
 CMatchHistoryDlg::CMatchHistoryDlg(MatchTeams match)
     : m_strXml(u"UIMatchHistory.xml"), m_match(std::move(match)) {}
 
@@ -163,7 +172,8 @@ void CMatchHistoryDlg::Query(ListId id) {
             break;
     }
     QueryList(GetHWND(), dynamic_cast<CListUI*>(m_PaintManager.FindControl(shape.name)), path,
-              shape.neededFields, [&](const ReplyFields& r) { return MakeRow(r, shape, m_match); });
+              MatchHistoryFields(id),
+              [&](const ReplyFields& r) { return MatchHistoryRow(id, r, m_match); });
 }
 
 }  // namespace ludora

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "matchinfo/list_query.h"
 #include "ui/window.h"
 
 namespace ludora {
@@ -37,5 +38,11 @@ private:
     std::u16string m_strXml;
     MatchTeams m_match;
 };
+
+// How a list reads its reply: the fields every record needs, and the row of one record for
+// the teams of `match`.
+std::size_t MatchHistoryFields(CMatchHistoryDlg::ListId id);
+RowTexts MatchHistoryRow(CMatchHistoryDlg::ListId id, const ReplyFields& record,
+                         const MatchTeams& match);
 
 }  // namespace ludora

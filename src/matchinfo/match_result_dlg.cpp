@@ -61,6 +61,22 @@ RowTexts OutrightRow(const ReplyFields& r) {
 
 }  // namespace
 
+std::size_t MatchResultFields(CMatchResultDlg::Page page) {
+    return page == CMatchResultDlg::kOutrightResults ? 10 : 9;
+}
+
+RowTexts MatchResultRow(CMatchResultDlg::Page page, const ReplyFields& record) {
+    switch (page) {
+        case CMatchResultDlg::kResults:
+            return ResultRow(record);
+        case CMatchResultDlg::kForecast:
+            return ForecastRow(record);
+        case CMatchResultDlg::kOutrightResults:
+            break;
+    }
+    return OutrightRow(record);
+}
+
 CMatchResultDlg::CMatchResultDlg() : m_strXml(u"UIMatchResult.xml") {}
 
 void CMatchResultDlg::Notify(TNotifyUI& msg) {
@@ -134,13 +150,8 @@ void CMatchResultDlg::Query(Page page) {
         path = page == kResults ? MatchResultsRequest(user, start, end)
                                 : OutrightResultsRequest(user, start, end);
     }
-    if (page == kResults) {
-        QueryList(GetHWND(), list, path, 9, ResultRow);
-    } else if (page == kForecast) {
-        QueryList(GetHWND(), list, path, 9, ForecastRow);
-    } else {
-        QueryList(GetHWND(), list, path, 10, OutrightRow);
-    }
+    QueryList(GetHWND(), list, path, MatchResultFields(page),
+              [page](const ReplyFields& r) { return MatchResultRow(page, r); });
 }
 
 }  // namespace ludora

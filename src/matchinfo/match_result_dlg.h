@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "matchinfo/list_query.h"
 #include "ui/window.h"
 
 namespace ludora {
@@ -27,5 +28,9 @@ private:
 
     std::u16string m_strXml;
 };
+
+// How a page reads its reply: the fields every record needs, and the row of one record.
+std::size_t MatchResultFields(CMatchResultDlg::Page page);
+RowTexts MatchResultRow(CMatchResultDlg::Page page, const ReplyFields& record);
 
 }  // namespace ludora

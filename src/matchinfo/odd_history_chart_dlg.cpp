@@ -21,6 +21,43 @@ constexpr double kOddsOffset = 1.0499999523162842;
 
 }  // namespace
 
+std::optional<std::vector<OddsPoint>> ReadOddsHistory(std::u16string_view reply, bool basketball,
+                                                      std::size_t mostPoints,
+                                                      std::u16string& error) {
+    // Short records are passed over only once the latest records are chosen: they still take
+    // their place among them.
+    const ListReply read = ReadListReply(reply, {.neededFields = 1});
+    if (!read.ok) {
+        error = read.failure;
+        return std::nullopt;
+    }
+    // A line break after the last record ends it; it starts no record of its own.
+    std::size_t count = read.records.size();
+    if (count > 1 && read.records.back().size() == 1 && read.records.back()[0].empty()) {
+        --count;
+    }
+    std::vector<OddsPoint> points;
+    std::u16string previous;
+    for (std::size_t i = count > mostPoints ? count - mostPoints : 0; i < count; ++i) {
+        const ReplyFields& r = read.records[i];
+        if (r.size() < 4) {
+            continue;
+        }
+        const double value = ToDouble(r[0]) + kOddsOffset;
+        const std::u16string time = DateAndTimeTexts(r[2]).time;
+        std::u16string label;
+        if (r[1] != previous) {
+            label = Format("%s<n>%.3f<n>{c #FE5900}%s%s{/c}", time, value,
+                           r[3].starts_with(u"1") ? u"受让" : u"", HandicapWords(r[1], basketball));
+            previous = r.Text(1);
+        } else {
+            label = Format("%s<n>%.3f", time, value);
+        }
+        points.push_back(OddsPoint{std::move(label), value});
+    }
+    return points;
+}
+
 COddHistoryChartDlg::COddHistoryChartDlg() : m_strXml(u"UIOddHistoryChart.xml") {
     RegisterCustomControls();
 }
@@ -67,36 +104,13 @@ bool COddHistoryChartDlg::FillChart(std::u16string_view reply, std::u16string& e
         error = u"chartViewOdd为空";
         return false;
     }
-    // Short records are passed over only once the latest records are chosen: they still take
-    // their place among them.
-    const ListReply read = ReadListReply(reply, {.neededFields = 1});
-    if (!read.ok) {
-        error = read.failure;
+    const std::optional<std::vector<OddsPoint>> points =
+        ReadOddsHistory(reply, m_sportCode == u"9", kMostPoints, error);
+    if (!points) {
         return false;
     }
-    // A line break after the last record ends it; it starts no record of its own.
-    std::size_t count = read.records.size();
-    if (count > 1 && read.records.back().size() == 1 && read.records.back()[0].empty()) {
-        --count;
-    }
-    const bool basketball = m_sportCode == u"9";
-    std::u16string previous;
-    for (std::size_t i = count > kMostPoints ? count - kMostPoints : 0; i < count; ++i) {
-        const ReplyFields& r = read.records[i];
-        if (r.size() < 4) {
-            continue;
-        }
-        const double value = ToDouble(r[0]) + kOddsOffset;
-        const std::u16string time = DateAndTimeTexts(r[2]).time;
-        std::u16string label;
-        if (r[1] != previous) {
-            label = Format("%s<n>%.3f<n>{c #FE5900}%s%s{/c}", time, value,
-                           r[3].starts_with(u"1") ? u"受让" : u"", HandicapWords(r[1], basketball));
-            previous = r.Text(1);
-        } else {
-            label = Format("%s<n>%.3f", time, value);
-        }
-        chart->Add(label, value);
+    for (const OddsPoint& point : *points) {
+        chart->Add(point.label, point.value);
     }
     // One pixel to the right and one wider: the window lays out and paints the chart again.
     RECT frame = GetWindowRect();

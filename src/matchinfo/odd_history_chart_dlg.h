@@ -2,12 +2,27 @@
 // per recorded change, drawn by the chart control in its trend mode.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/window.h"
 
 namespace ludora {
+
+// One point of the chart: its label (time, value and, where the handicap changed, the handicap
+// in words) and its value.
+struct OddsPoint {
+    std::u16string label;
+    double value = 0;
+};
+
+// The points of an odds-history reply, at most `mostPoints` of the latest records; nothing,
+// with `error` filled, when the reply is refused.
+std::optional<std::vector<OddsPoint>> ReadOddsHistory(std::u16string_view reply, bool basketball,
+                                                      std::size_t mostPoints,
+                                                      std::u16string& error);
 
 class COddHistoryChartDlg : public WindowImplBase {
 public:

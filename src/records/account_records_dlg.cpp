@@ -1,5 +1,7 @@
 #include "records/account_records_dlg.h"
 
+#include <cmath>
+
 #include "access/request.h"
 #include "base/text.h"
 #include "domain/account_entries.h"
@@ -103,18 +105,65 @@ void CAccountRecordsDlg::Query() {
     }
 }
 
-int CAccountRecordsDlg::ParseMovements(const std::u16string& reply, std::u16string& error) {
+std::optional<std::vector<AccountMovement>> ReadAccountMovements(std::u16string_view reply,
+                                                                 std::u16string& error) {
     if (reply.size() < 2) {
         error = kNoDataText;
-        return 0;
+        return std::nullopt;
     }
     if (!reply.starts_with(u"1|")) {
         error = reply.substr(2);
-        return 0;
+        return std::nullopt;
     }
-    const ReplyFields lines = Split(std::u16string_view(reply), u'\n');
+    const ReplyFields lines = Split(reply, u'\n');
     if (lines.size() < 2) {
         error = kNoRecordsText;
+        return std::nullopt;
+    }
+    std::vector<AccountMovement> movements;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const ReplyFields f = Split(lines[i], u'|');
+        if (f.size() < 5) {
+            continue;
+        }
+        AccountMovement m;
+        m.amount = ToDouble(f[2]);
+        const double after = m.amount + ToDouble(f[4]);
+        if (!std::isfinite(after)) {
+            // Amounts whose sum is no number: the reply is no list of movements.
+            error = kBadFormatText;
+            return std::nullopt;
+        }
+        m.texts = {DateTimeText(f[0], true), AccountEntryLabel(f[1]), Format("%.2f", m.amount),
+                   Format("%.02f", after),
+                   f[3].empty() ? std::u16string() : Format("流水号: %s", f[3])};
+        movements.push_back(std::move(m));
+    }
+    return movements;
+}
+
+std::optional<AccountBalances> ReadAccountBalances(std::u16string_view reply,
+                                                   std::u16string& error) {
+    if (reply.empty()) {
+        error = kNoDataText;
+        return std::nullopt;
+    }
+    const ReplyFields fields = Split(reply, u'|');
+    if (fields.size() < 6) {
+        error = kBadFormatText;
+        return std::nullopt;
+    }
+    if (fields[0] != u"1") {
+        error = fields.Text(1);
+        return std::nullopt;
+    }
+    return AccountBalances{fields.Text(4), fields.Text(3)};
+}
+
+int CAccountRecordsDlg::ParseMovements(const std::u16string& reply, std::u16string& error) {
+    const std::optional<std::vector<AccountMovement>> movements =
+        ReadAccountMovements(reply, error);
+    if (!movements) {
         return 0;
     }
     auto* list = dynamic_cast<CListUI*>(m_PaintManager.FindControl(u"listAR"));
@@ -122,41 +171,25 @@ int CAccountRecordsDlg::ParseMovements(const std::u16string& reply, std::u16stri
         error = u"list->hwnd为空";
         return 0;
     }
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const ReplyFields f = Split(lines[i], u'|');
-        if (f.size() < 5) {
-            continue;
-        }
-        const double amount = ToDouble(f[2]);
+    for (const AccountMovement& m : *movements) {
         auto* row = new CListTextElementUI;
         list->Add(row);
-        row->SetText(0, DateTimeText(f[0], true));
-        row->SetText(1, AccountEntryLabel(f[1]));
-        row->SetText(2, Format("%.2f", amount));
-        row->SetText(3, Format("%.02f", amount + ToDouble(f[4])));
-        row->SetText(4, f[3].empty() ? std::u16string() : Format("流水号: %s", f[3]));
-        row->SetTextColor(2, MoneyColor(amount));
+        for (std::size_t column = 0; column < m.texts.size(); ++column) {
+            row->SetText(static_cast<int>(column), m.texts[column]);
+        }
+        row->SetTextColor(2, MoneyColor(m.amount));
     }
     return 1;
 }
 
 int CAccountRecordsDlg::ReadBalances(const std::u16string& reply, std::u16string& error) {
-    if (reply.empty()) {
-        error = kNoDataText;
-        return 0;
-    }
-    const ReplyFields fields = Split(std::u16string_view(reply), u'|');
-    if (fields.size() < 6) {
-        error = kBadFormatText;
-        return 0;
-    }
-    if (fields[0] != u"1") {
-        error = fields.Text(1);
+    const std::optional<AccountBalances> balances = ReadAccountBalances(reply, error);
+    if (!balances) {
         return 0;
     }
     UserContext& context = UserContext::Get();
-    context.m_balance = fields.Text(4);
-    context.m_frozenBalance = fields.Text(3);
+    context.m_balance = balances->balance;
+    context.m_frozenBalance = balances->frozen;
     ShowBalanceLine();
     return 1;
 }

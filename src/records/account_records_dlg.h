@@ -2,11 +2,35 @@
 // balance line. Every query also refreshes the balances of the user context.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/window.h"
 
 namespace ludora {
+
+// One movement of the account as its row shows it: time, kind, amount, the balance after it and
+// the serial number; `amount` colours the amount.
+struct AccountMovement {
+    std::array<std::u16string, 5> texts;
+    double amount = 0;
+};
+
+// The movements of a 4011 reply (lines of fewer than five fields are passed over); nothing,
+// with `error` saying why, when the reply is refused.
+std::optional<std::vector<AccountMovement>> ReadAccountMovements(std::u16string_view reply,
+                                                                 std::u16string& error);
+
+// The balances of a 4012 reply, as the server writes them.
+struct AccountBalances {
+    std::u16string balance;
+    std::u16string frozen;
+};
+std::optional<AccountBalances> ReadAccountBalances(std::u16string_view reply,
+                                                   std::u16string& error);
 
 class CAccountRecordsDlg : public WindowImplBase {
 public:
