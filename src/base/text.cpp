@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -327,8 +328,11 @@ double ToDouble(std::u16string_view text) {
     if (digits.compare(i, 2, "0x") == 0 || digits.compare(i, 2, "0X") == 0) {
         return 0.0;
     }
-    // strtod honours the locale's decimal point; the wire always uses ".".
-    return strtod_l(digits.c_str(), nullptr, CNumericScope::CLocale());
+    // strtod honours the locale's decimal point; the wire always uses ".". A value beyond the
+    // range of a double ("1e999") is no number either: strtod would make it infinite, which
+    // every "%.2f" of an amount would then show as "inf".
+    const double value = strtod_l(digits.c_str(), nullptr, CNumericScope::CLocale());
+    return std::isfinite(value) ? value : 0.0;
 }
 
 std::u16string AsciiToUtf16(std::string_view ascii) {

@@ -96,7 +96,19 @@ int CBRBase::ParseFrame(const std::u16string& reply, std::u16string& error, cons
         return 0;
     }
     std::vector<std::u16string_view> lines(split.begin(), split.end());
-    m_summary = walk(lines);
+    std::u16string summary = walk(lines);
+    // Amounts so large that their total is no number: the reply is no record list, and
+    // nothing of it is shown.
+    if (summary.find(u"inf") != std::u16string::npos ||
+        summary.find(u"nan") != std::u16string::npos) {
+        if (m_pList != nullptr) {
+            m_pList->RemoveAll();
+        }
+        ClearDetails();
+        error = kBadFormatText;
+        return 0;
+    }
+    m_summary = std::move(summary);
     if (m_pSum != nullptr) {
         m_pSum->SetText(m_summary);
     }

@@ -101,6 +101,10 @@ TEST_F(AccountRecordsDlgTest, FailuresAreToldAndLeaveTheBalancesAlone) {
         {"0|请重新登陆", "1|2", {u"请重新登陆", u"服务器返回信息格式错误"}},
         {"1", "0|帐户已冻结|x|x|x|x", {u"暂无数据!", u"帐户已冻结"}},
         {"1|", "", {u"暂无数据", u"暂无数据!"}},
+        // An amount and a balance whose sum is beyond a number: refused, not shown as "inf".
+        {"1|1\n45000.5|2|1e308|x|1e308",
+         "1|2",
+         {u"服务器返回信息格式错误", u"服务器返回信息格式错误"}},
     };
     for (const Case& c : cases) {
         m_script.Answer(4011, c.movements);

@@ -76,6 +76,22 @@ TEST(RecordListsTest, UnsettledSinglesEndAtAShortLine) {
     EXPECT_EQ(host.List(WJDS).Summary(), u"共1笔投注, 总资金: 100.00");
 }
 
+TEST(RecordListsTest, AmountsBeyondANumberAreNeverShownAsInf) {
+    RecordsHost host;
+    std::u16string error;
+    // Each stake reads, their total does not: the reply is refused and nothing of it shown.
+    EXPECT_EQ(host.Parse(
+                  WJDS, Reply({UnsettledSingle("9001", "1e308"), UnsettledSingle("9002", "1e308")}),
+                  error),
+              0);
+    EXPECT_EQ(error, u"服务器返回信息格式错误");
+    EXPECT_EQ(host.Rows(WJDS), 0);
+    // A stake beyond the range of a double is no number, like any other unreadable field.
+    ASSERT_EQ(host.Parse(WJDS, Reply({UnsettledSingle("9003", "1e999")}), error), 1);
+    EXPECT_EQ(host.Texts(WJDS, 0).at(3), u"0.00");
+    EXPECT_EQ(host.List(WJDS).Summary(), u"共1笔投注, 总资金: 0.00");
+}
+
 TEST(RecordListsTest, ValidityIsTheFirstCharacterOfItsField) {
     RecordsHost host;
     const std::pair<std::string, std::u16string> cases[] = {
