@@ -45,6 +45,14 @@ void ConnectionWatch::Disarm() {
         tCurrent.watch->Disarm(tCurrent.slot);
 }
 
+void ConnectionWatch::Drop() {
+    if (tCurrent.watch == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(tCurrent.watch->m_mutex);
+    if (tCurrent.slot->fd >= 0)
+        ::shutdown(tCurrent.slot->fd, SHUT_RDWR);
+}
+
 std::size_t ConnectionWatch::Closed() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_closed;

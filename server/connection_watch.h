@@ -35,6 +35,8 @@ public:
     static void Rearm();
     // The whole request is in; the handler may take its time.
     static void Disarm();
+    // Closes the connection served by the calling worker thread at once, with no reply.
+    static void Drop();
 
     // Connections closed so far because their request did not arrive in time.
     std::size_t Closed();

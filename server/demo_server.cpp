@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
 
 #include "server/betting_service.h"
 #include "server/chat_service.h"
@@ -53,6 +56,9 @@ std::string Page(const std::string& title, const std::string& body) {
            title + "</h2>" + body + "</body></html>";
 }
 
+// The bytes sent at a time by a trickling reply.
+constexpr std::size_t kTricklePiece = 16;
+
 }  // namespace
 
 std::optional<Fault> ParseFault(const std::string& text) {
@@ -75,6 +81,12 @@ std::optional<Fault> ParseFault(const std::string& text) {
             f.oversize = true;
         } else if (name == "badgbk" && eq == std::string::npos) {
             f.invalidGbk = true;
+        } else if (name == "drop" && eq == std::string::npos) {
+            f.drop = true;
+        } else if (name == "garbage" && eq == std::string::npos) {
+            f.garbage = true;
+        } else if (name == "trickle" && value && *value >= 0 && *value <= 600000) {
+            f.trickleMs = static_cast<int>(*value);
         } else {
             return std::nullopt;
         }
@@ -250,22 +262,70 @@ void DemoServer::ClearFaults() {
     m_faults.clear();
 }
 
-std::optional<Fault> DemoServer::FaultFor(const std::string& kind) {
-    std::lock_guard<std::mutex> lock(m_faultMutex);
-    auto it = m_faults.find(kind);
-    if (it == m_faults.end())
-        it = m_faults.find("*");
-    if (it == m_faults.end())
-        return std::nullopt;
-    return it->second;
+void DemoServer::ReloadFaultFile() {
+    if (m_options.faultFile.empty())
+        return;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(m_options.faultFile, ec);
+    const auto time = std::filesystem::last_write_time(m_options.faultFile, ec);
+    const std::string stamp =
+        ec ? std::string()
+           : std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+    if (stamp == m_faultFileStamp)
+        return;
+    m_faultFileStamp = stamp;
+    m_fileFaults.clear();
+    std::ifstream in(m_options.faultFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        const std::size_t colon = line.find(':');
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::optional<Fault> fault =
+            colon == std::string::npos ? std::nullopt : ParseFault(line.substr(colon + 1));
+        if (!fault) {
+            std::fprintf(stderr, "ludora-demo-server: %s: bad fault line \"%s\"\n",
+                         m_options.faultFile.c_str(), line.c_str());
+            continue;
+        }
+        m_fileFaults[line.substr(0, colon)] = *fault;
+    }
 }
 
-int DemoServer::Spoil(const std::string& kind, std::string& body) {
+std::optional<Fault> DemoServer::FaultFor(const std::string& kind) {
+    std::lock_guard<std::mutex> lock(m_faultMutex);
+    ReloadFaultFile();
+    for (const auto* faults : {&m_fileFaults, &m_faults}) {
+        auto it = faults->find(kind);
+        if (it == faults->end())
+            it = faults->find("*");
+        if (it != faults->end())
+            return it->second;
+    }
+    return std::nullopt;
+}
+
+int DemoServer::Spoil(const std::string& kind, std::string& body, int* trickleMs) {
     std::optional<Fault> f = FaultFor(kind);
     if (!f)
         return 200;
     if (f->delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(f->delayMs));
+    if (f->drop) {
+        ConnectionWatch::Drop();
+        body.clear();
+        return 200;
+    }
+    if (f->garbage) {
+        thread_local std::mt19937 random(std::random_device{}());
+        body.resize(16 + random() % 512);
+        for (char& c : body)
+            c = static_cast<char>(random() & 0xFF);
+    }
+    if (trickleMs != nullptr)
+        *trickleMs = f->trickleMs;
     if (f->invalidGbk) {
         std::size_t bar = body.find('|');
         body.insert(bar == std::string::npos ? 0 : bar + 1, "\x81\x7F\xFF\x80");
@@ -313,8 +373,23 @@ void DemoServer::Routes() {
     // Every reply passes here, so that a fault switch can spoil exactly one kind of request.
     auto send = [this](httplib::Response& res, const std::string& kind, std::string body,
                        const char* type) {
-        res.status = Spoil(kind, body);
-        res.set_content(body, type);
+        int trickleMs = 0;
+        res.status = Spoil(kind, body, &trickleMs);
+        if (trickleMs <= 0 || body.empty()) {
+            res.set_content(body, type);
+            return;
+        }
+        // A slow link: the body goes out in pieces of a few bytes spread over the time.
+        const auto pause = std::chrono::milliseconds(
+            trickleMs / static_cast<int>((body.size() + kTricklePiece - 1) / kTricklePiece));
+        auto shared = std::make_shared<std::string>(std::move(body));
+        res.set_content_provider(
+            shared->size(), type,
+            [shared, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(pause);
+                return sink.write(shared->data() + offset,
+                                  std::min(kTricklePiece, shared->size() - offset));
+            });
     };
     auto host = [this] { return m_options.address; };
 

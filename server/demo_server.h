@@ -35,8 +35,12 @@ struct Fault {
     bool truncate = false;    // only the first half of the body
     bool oversize = false;    // padded past 1 MiB
     bool invalidGbk = false;  // bytes that are no GBK after the first field
+    bool drop = false;        // the connection is closed with no reply at all
+    bool garbage = false;     // a body of random bytes instead of the reply
+    int trickleMs = 0;        // the body sent a few bytes at a time over this long (HTTPS)
 };
-// "delay=500,status=503,truncate,oversize,badgbk"; nothing when a part is unknown.
+// "delay=500,status=503,truncate,oversize,badgbk,drop,garbage,trickle=3000"; nothing when a
+// part is unknown.
 std::optional<Fault> ParseFault(const std::string& text);
 
 struct ServerOptions {
@@ -51,6 +55,9 @@ struct ServerOptions {
     std::string publishedVersion = "0";     // field 0 of /pcupdate/version.txt
     std::string proxyList = "127.0.0.1|3128";
     std::map<std::string, Fault> faults;
+    // A file of "KIND:HOW" lines read again whenever it changes: its faults are added to the
+    // ones above, so that a running service can be made to fail and recover.
+    std::string faultFile;
     // A client must send a whole request (TLS handshake, head and body) within this time.
     int requestDeadlineMs = 4000;
     // Largest request body accepted; the largest legitimate one is a chat message.
@@ -97,8 +104,11 @@ private:
     void Routes();
     void Ticker();
     std::optional<Fault> FaultFor(const std::string& kind);
+    // Reads the fault file again when it changed since the last look (under m_faultMutex).
+    void ReloadFaultFile();
     // Applies the fault switch of `kind` to a reply body; the status to answer with.
-    int Spoil(const std::string& kind, std::string& body);
+    // `trickleMs` (where given) is set to the time the body should take to send.
+    int Spoil(const std::string& kind, std::string& body, int* trickleMs = nullptr);
 
     ServerOptions m_options;
     Clock m_clock;
@@ -116,6 +126,8 @@ private:
     std::thread m_tickThread;
     std::mutex m_faultMutex;
     std::map<std::string, Fault> m_faults;
+    std::map<std::string, Fault> m_fileFaults;
+    std::string m_faultFileStamp;  // size and modification time of the file last read
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
     bool m_stopping = false;

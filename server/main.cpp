@@ -38,7 +38,11 @@ const char* kHelp =
     "                     SubjectID (4027), chat, version, config, proxylist, notice,\n"
     "                     hostlist, qr, instructions, page, or * for all. HOW is a\n"
     "                     comma list of delay=MS, status=CODE, truncate (half the\n"
-    "                     body), oversize (over 1 MiB), badgbk (bytes that are no GBK)\n"
+    "                     body), oversize (over 1 MiB), badgbk (bytes that are no GBK),\n"
+    "                     drop (close the connection, no reply), garbage (random\n"
+    "                     bytes), trickle=MS (the body a few bytes at a time over MS)\n"
+    "  --fault-file PATH  more KIND:HOW lines, one a line, read again whenever the\n"
+    "                     file changes: faults can be switched while the service runs\n"
     "  --help             this text\n"
     "\n"
     "Ports below 1024 need root or CAP_NET_BIND_SERVICE. Clients trust the service\n"
@@ -103,6 +107,8 @@ int main(int argc, char** argv) {
             options.publishedVersion = v;
         } else if (arg == "--proxy-list") {
             options.proxyList = v;
+        } else if (arg == "--fault-file") {
+            options.faultFile = v;
         } else if (arg == "--fault") {
             std::string kindAndHow = v;
             std::size_t colon = kindAndHow.find(':');

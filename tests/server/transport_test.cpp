@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "server/chat_service.h"
@@ -104,6 +106,53 @@ TEST_F(TransportTest, FaultSwitchesSpoilOneKindOfRequest) {
 
     EXPECT_FALSE(ParseFault("status=42"));
     EXPECT_FALSE(ParseFault("slow"));
+}
+
+TEST_F(TransportTest, DroppedGarbledAndTrickledReplies) {
+    DemoServer& server = m_service.server();
+    const Reply good = m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"});
+    ASSERT_EQ(good.status, 200);
+
+    server.SetFault("4027", *ParseFault("drop"));
+    EXPECT_EQ(m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).status, 0);
+    EXPECT_EQ(m_service.Query("DATA_ACQUIRE", 1002, "", "", {}).fields[0], "1");
+
+    server.SetFault("4027", *ParseFault("garbage"));
+    const Reply garbage = m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"});
+    EXPECT_EQ(garbage.status, 200);
+    EXPECT_NE(garbage.body, good.body);
+    EXPECT_GE(garbage.body.size(), 16u);
+
+    server.SetFault("4027", *ParseFault("trickle=400"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).body, good.body);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    server.ClearFaults();
+
+    EXPECT_FALSE(ParseFault("drop=1"));
+    EXPECT_FALSE(ParseFault("trickle"));
+    EXPECT_FALSE(ParseFault("trickle=-1"));
+}
+
+TEST(FaultFile, SwitchesFaultsWhileTheServiceRuns) {
+    ludora::test::TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "faults";
+    TestService service(":memory:", "", [&](ServerOptions& o) { o.faultFile = file.string(); });
+    ASSERT_TRUE(service.started()) << service.error();
+    const auto write = [&](const std::string& text) {
+        // A new size tells the change even within the file system's time resolution.
+        std::ofstream(file, std::ios::trunc) << text;
+    };
+    EXPECT_EQ(service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).status, 200);
+    write("4027:status=500\n# a comment\nnonsense\n");
+    EXPECT_EQ(service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).status, 500);
+    EXPECT_EQ(service.Query("DATA_QUERY", 5001, "", "", {"2", "0", "0"}).status, 200);
+    write("*:status=503\n");
+    EXPECT_EQ(service.Query("DATA_QUERY", 5001, "", "", {"2", "0", "0"}).status, 503);
+    write("");
+    EXPECT_EQ(service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).status, 200);
+    std::filesystem::remove(file);
+    EXPECT_EQ(service.Query("DATA_QUERY", 4027, "", "", {"0", "0", "0"}).status, 200);
 }
 
 TEST_F(TransportTest, ChatAgentAnswersAfterAShortWhile) {
