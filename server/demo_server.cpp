@@ -380,8 +380,9 @@ void DemoServer::Routes() {
             return;
         }
         // A slow link: the body goes out in pieces of a few bytes spread over the time.
-        const auto pause = std::chrono::milliseconds(
-            trickleMs / static_cast<int>((body.size() + kTricklePiece - 1) / kTricklePiece));
+        const auto pieces =
+            static_cast<long long>((body.size() + kTricklePiece - 1) / kTricklePiece);
+        const auto pause = std::chrono::microseconds(trickleMs * 1000LL / pieces);
         auto shared = std::make_shared<std::string>(std::move(body));
         res.set_content_provider(
             shared->size(), type,
