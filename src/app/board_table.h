@@ -25,6 +25,9 @@ struct BoardRow {
     const char16_t* position = nullptr;  // after "您现在的位置:"
     // True for the board that hears the main window's "windowinit" right after its set-up.
     bool windowInit = false;
+    // True for the boards of two-way markets, which show their odds in the user's odds format
+    // (handicap, over/under, odd/even); the others always show decimal odds.
+    bool twoWayOdds = false;
     // Makes the board; nullptr while the page's board is not part of the program (the page
     // then stays empty).
     std::unique_ptr<CPKBase> (*create)() = nullptr;

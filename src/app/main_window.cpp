@@ -70,7 +70,9 @@ void LudoraDlg::OnWindowInit(TNotifyUI& msg) {
     SetUnsettledRecordsOpener(&LudoraDlg::OpenUnsettledRecords);
     RefreshUserInfoLabel(true, false);
     SetUpBoards(msg);
-    SelectBoard(0);
+    ShowOddsFormat();
+    SelectBoard(FirstPage());
+    SetTimer(GetHWND(), kTimerRefreshState, kRefreshStateMs);
     const SIZE screen = ScreenWorkArea();
     const SIZE minimum = m_PaintManager.GetMinInfo();
     const int dpi = GetMonitorDpi();
@@ -88,6 +90,10 @@ void LudoraDlg::RefreshAll() {
 void LudoraDlg::Notify(TNotifyUI& msg) {
     if (msg.sType == u"windowinit") {
         OnWindowInit(msg);
+        // The base centres the window; one that was somewhere before goes back there.
+        WindowImplBase::Notify(msg);
+        RestorePlacement();
+        return;
     } else if (msg.sType == u"click" && msg.pSender != nullptr) {
         OnClick(msg);
     } else if (msg.sType == u"itemselect" || msg.sType == u"textchanged") {
@@ -161,6 +167,12 @@ void LudoraDlg::OnClick(TNotifyUI& msg) {
         return;
     }
     const std::u16string name = msg.pSender->GetName();
+    for (std::size_t i = 0; i < kOddsFormatOptions.size(); ++i) {
+        if (name == kOddsFormatOptions[i]) {
+            SetOddsFormat(kOddsFormats[i]);
+            return;
+        }
+    }
     if (const int page = PageOfButton(name); page >= 0) {
         SelectBoard(page);
     } else {
@@ -176,16 +188,23 @@ LRESULT LudoraDlg::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
             if (wParam != kMainRelogin && MessageBox(GetHWND(), u"您确定要退出吗?", u"确认",
                                                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
                 bHandled = true;
+            } else {
+                RememberPlacement();
             }
             break;
         case WM_TIMER:
             if (wParam == kTimerRefresh) {
                 bHandled = true;
+                m_refreshPeriodStart = BoardNow();
                 // Disabled while a dialog of its own is open: no refresh under the dialog.
                 if (IsWindowEnabled(GetHWND())) {
                     RefreshCurrent(1);
                     RequestUserInfo();
                 }
+                ShowRefreshState();
+            } else if (wParam == kTimerRefreshState) {
+                bHandled = true;
+                ShowRefreshState();
             } else if (wParam == kTimerMaximize) {
                 bHandled = true;
                 KillTimer(GetHWND(), kTimerMaximize);

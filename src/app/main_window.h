@@ -7,10 +7,13 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/board_table.h"
 #include "boards/board_base.h"
+#include "net/client_settings.h"
 #include "net/heartbeat.h"
 #include "net/http_task.h"
 #include "net/request_catalogue.h"
@@ -24,6 +27,8 @@ inline constexpr UINT_PTR kTimerRefresh = 2019;  // board and balances every two
 inline constexpr UINT kRefreshIntervalMs = 120000;
 inline constexpr UINT_PTR kTimerMaximize = 2020;  // once, half a second after the first show
 inline constexpr UINT kMaximizeDelayMs = 500;
+inline constexpr UINT_PTR kTimerRefreshState = 2021;  // the fetch time and countdown, each second
+inline constexpr UINT kRefreshStateMs = 1000;
 inline constexpr UINT kMsgFilterChanged = kMsgEventFilterChanged;  // 0x8083
 inline constexpr UINT kMsgCenter = WM_USER + 2;
 // Close codes.
@@ -38,6 +43,11 @@ inline constexpr std::array<KeyChord, kBoardCount> kPageKeys = {
 // The main window's other keys: the current board fetched again, its event filter.
 inline constexpr KeyChord kRefreshKey{VK_F5};
 inline constexpr KeyChord kEventFilterKey = Ctrl('F');
+// The next odds format of the two-way boards (欧洲盘, 香港盘, 马来盘, 印尼盘, round again).
+inline constexpr KeyChord kOddsFormatKey{'O', kModControl | kModShift};
+// The option of the header that picks an odds format, in the order of kOddsFormats.
+inline constexpr std::array<const char16_t*, 4> kOddsFormatOptions = {
+    u"optionOddsDecimal", u"optionOddsHongKong", u"optionOddsMalay", u"optionOddsIndonesian"};
 // The tooltip of the select button of page `page`: its key, then the main window's others.
 std::u16string PageButtonTip(int page);
 
@@ -45,6 +55,19 @@ std::u16string PageButtonTip(int page);
 inline constexpr std::int64_t kBoardMaxAgeSeconds = 120;
 // Whether selecting a board reloads it: fetched too long ago, or holding nothing.
 bool BoardNeedsRefresh(std::int64_t lastFetch, bool hasSections, std::int64_t now);
+
+// Where the main window opens when a frame was remembered: that frame while its top strip
+// (where the title is) lies on one of the screens' work areas (`screens`, the primary one
+// first), otherwise a frame of the same size, no larger than the primary area, centred on it.
+// Nothing when no frame was remembered or there is no screen.
+std::optional<RECT> PlaceRemembered(const std::optional<WindowPlacement>& saved,
+                                    const std::vector<RECT>& screens);
+
+// What the position bar says of the current board's data: when it was fetched and in how many
+// seconds the next refresh comes; after a failed fetch, that it failed (and when) and the time
+// of the data still shown. Times are seconds since 1970 shown in local time; 0 is none.
+std::u16string RefreshStateText(std::int64_t fetchedAt, std::int64_t failedAt,
+                                std::int64_t secondsToRefresh);
 
 // "/pcupdate/config.txt": the rest of the first line that reads "zdurl=..." once surrounding
 // white space is removed; empty when there is none.
@@ -101,6 +124,19 @@ private:
     void ShowAccountRecords();
     void ShowMarquee();
 
+    // main_window_settings.cpp: the odds format, the remembered frame and board, the refresh
+    // state of the position bar.
+    void SetOddsFormat(OddsFormat format);
+    void NextOddsFormat();
+    void ShowOddsFormat();
+    void RestorePlacement();
+    void RememberPlacement();
+    // Starts the two-minute refresh period again from now.
+    void RestartRefreshPeriod();
+    void ShowRefreshState();
+    // The page the window opens on: the one shown last, else the parlay page.
+    static int FirstPage();
+
     // main_window_links.cpp: the operator's web pages and the in-play link.
     // "https://" + the server host + `path`, in the user's browser.
     void OpenWeb(std::u16string_view path);
@@ -112,6 +148,8 @@ private:
     // One per page of "tabPK"; a page whose board does not exist yet stays empty.
     std::array<std::unique_ptr<CPKBase>, kBoardCount> m_boards;
     int m_current = -1;
+    // When the current refresh period began (BoardNow), for the countdown.
+    std::int64_t m_refreshPeriodStart = 0;
 };
 
 }  // namespace ludora

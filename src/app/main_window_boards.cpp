@@ -35,6 +35,7 @@ bool LudoraDlg::OnKey(const KeyChord& key) {
         std::vector<KeyMap<LudoraDlg>::Entry> entries{
             {kRefreshKey, [](LudoraDlg& w) { w.RefreshCurrent(0); }},
             {kEventFilterKey, &LudoraDlg::ShowEventFilter},
+            {kOddsFormatKey, &LudoraDlg::NextOddsFormat},
         };
         for (int page = 0; page < kBoardCount; ++page) {
             entries.push_back({kPageKeys[static_cast<std::size_t>(page)],
@@ -108,7 +109,7 @@ void LudoraDlg::SelectBoard(int index) {
         board->Refresh(0);
     }
     SetFilterButtonText();
-    SetTimer(GetHWND(), kTimerRefresh, kRefreshIntervalMs);
+    RestartRefreshPeriod();
 }
 
 void LudoraDlg::SetFilterButtonText() {
@@ -121,6 +122,10 @@ void LudoraDlg::SetFilterButtonText() {
 void LudoraDlg::RefreshCurrent(int throttled) {
     if (CPKBase* board = Board(m_current)) {
         board->Refresh(throttled);
+    }
+    if (throttled == 0) {
+        // Asked for now (刷新, F5): the next periodic refresh is two minutes from here.
+        RestartRefreshPeriod();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "betentry/select_events_dlg.h"
 #include "boards/single_bet_dlg.h"
 #include "domain/bet_text.h"
+#include "net/client_settings.h"
 #include "net/http_task.h"
 #include "net/protocol.h"
 #include "net/user_context.h"
@@ -378,14 +379,16 @@ int CPKBase::Refresh(int throttled) {
         return kWaitCancelled;
     }
     m_busy = 1;
-    m_sections.clear();
-    if (m_pList != nullptr) {
-        m_pList->RemoveAll();
-    }
-
+    // The rows of the last fetch stay in view until a reply replaces them: a fetch that fails
+    // or is cancelled leaves the board as it was, with the time of its data.
     const Reply fetched = RunUnderWait(m_hOwner, ServerRequest(m_requestPath));
     const int result = static_cast<int>(fetched.Outcome());
     if (fetched.Completed()) {
+        m_sections.clear();
+        if (m_pList != nullptr) {
+            m_pList->RemoveAll();
+        }
+        m_failedFetchTime = 0;
         m_lastFetchTime = BoardNow();
         m_matched = 0;
         m_allEvents.clear();
@@ -409,6 +412,7 @@ int CPKBase::Refresh(int throttled) {
             BuildList();
         }
     } else if (fetched.Failed()) {
+        m_failedFetchTime = BoardNow();
         ShowNetworkFailure(m_hOwner, fetched);
     }
     m_busy = 0;
@@ -692,6 +696,14 @@ const MatchOdds* CPKBase::MatchFromTag(CControlUI* control) const {
     return &m_sections[section].matches[match];
 }
 
+OddsFormat CPKBase::TwoWayFormat() {
+    return CurrentSettings().oddsFormat;
+}
+
+std::u16string CPKBase::OddsShown(const MatchOdds& match, int netSlot, int decimalSlot) {
+    return OddsInFormat(TwoWayFormat(), match.Slot(netSlot), match.Slot(decimalSlot));
+}
+
 bool CPKBase::CheckLoggedIn() const {
     if (UserContext::Get().IsGuest()) {
         MessageBox(m_hOwner, u"游客模式无法进行投注,请登陆", kPromptCaption, MB_OK);
@@ -702,9 +714,11 @@ bool CPKBase::CheckLoggedIn() const {
 
 void CPKBase::OpenSingleBet(std::u16string_view betItemId, std::u16string_view netOdds,
                             std::u16string_view displayedOdds, std::u16string_view choice,
-                            std::u16string_view matchText, const PickLine& line) const {
+                            std::u16string_view matchText, const PickLine& line,
+                            OddsFormat format) const {
     CSingleBetDlg dlg;
     dlg.m_line = line;
+    dlg.m_oddsFormat = format;
     dlg.m_betItemId = betItemId;
     dlg.m_netOdds = netOdds;
     dlg.m_displayedOdds = displayedOdds;

@@ -18,6 +18,7 @@
 #include "boards/odds_slots.h"
 #include "boards/single_bet_dlg.h"
 #include "domain/dates.h"
+#include "domain/odds_format.h"
 
 #include "ui/control.h"
 #include "ui/ui_base.h"
@@ -198,7 +199,8 @@ public:
     virtual bool ParseReply(std::u16string_view reply, std::u16string& error) = 0;
     // Fetches and shows the market list. A throttled refresh (the periodic timer) does
     // nothing within kRefreshInterval of the last completed fetch. Returns 6 when a fetch
-    // completed, 2 when none ran or it was cancelled, 7 when it failed.
+    // completed, 2 when none ran or it was cancelled, 7 when it failed; the last two leave
+    // the sections and rows of the fetch before.
     virtual int Refresh(int throttled);
     // Runs the event filter dialog over the events of the last reply.
     virtual void ShowEventFilter();
@@ -212,6 +214,9 @@ public:
     virtual void SetSportFilter(int sport);
     bool HasSections() const { return !m_sections.empty(); }
     std::int64_t GetLastFetchTime() const { return m_lastFetchTime; }
+    // When the last fetch failed on the network (seconds since 1970), 0 when the last fetch
+    // that ended did not fail. The board then still shows the data of GetLastFetchTime.
+    std::int64_t GetFailedFetchTime() const { return m_failedFetchTime; }
 
     // The controls of a row that show odds or lines, by slot; none for a board whose rows
     // show no odds.
@@ -227,6 +232,7 @@ protected:
     virtual void NoteOdds();
     // The values of the fetches compared by NoteOdds.
     OddsMoves m_oddsMoves;
+    std::int64_t m_failedFetchTime = 0;
 
     // Section expand/collapse ("click" on "btnExpand"); true when it was one.
     bool OnExpandClick(TNotifyUI& msg);
@@ -276,9 +282,17 @@ protected:
     std::optional<MatchOdds> ClickedMatch(const TNotifyUI& msg) const;
     // Opens the single bet dialog for one selection (mode 3010) and waits for it. A handicap
     // or over/under pick gives its line, for the dialog's outcome table.
+    // A two-way pick (handicap, over/under, odd/even) shows its odds in `format`; the bet
+    // itself is made at the net odds whatever the format.
     void OpenSingleBet(std::u16string_view betItemId, std::u16string_view netOdds,
                        std::u16string_view displayedOdds, std::u16string_view choice,
-                       std::u16string_view matchText, const PickLine& line = {}) const;
+                       std::u16string_view matchText, const PickLine& line = {},
+                       OddsFormat format = OddsFormat::Decimal) const;
+    // The odds format the two-way boards show (the user's choice in the main window).
+    static OddsFormat TwoWayFormat();
+    // The odds of one side of a two-way market in that format, from the match's slots of its
+    // net and its decimal odds.
+    static std::u16string OddsShown(const MatchOdds& match, int netSlot, int decimalSlot);
 };
 
 }  // namespace ludora

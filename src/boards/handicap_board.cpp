@@ -130,9 +130,9 @@ void CPKRQP::BuildList() {
     BuildSections(u"UIListRQPItem.xml", [](CControlUI* row, const MatchOdds& match) {
         SetRowText(row, u"lblTime", match.startTime);
         SetRowText(row, u"lblHome", match.homeName);
-        SetRowText(row, u"lblHomeOdd", match.Slot(4));
+        SetRowText(row, u"lblHomeOdd", OddsShown(match, 3, 4));
         SetRowText(row, u"lblAway", match.awayName);
-        SetRowText(row, u"lblAwayOdd", match.Slot(8));
+        SetRowText(row, u"lblAwayOdd", OddsShown(match, 7, 8));
         const std::u16string handicap = HandicapText(match);
         if (auto* container = dynamic_cast<CContainerUI*>(row)) {
             if (CControlUI* position = container->FindSubControl(u"lblPosition")) {
@@ -187,7 +187,7 @@ void CPKRQP::Bet(const TNotifyUI& click, Side side) const {
     const int first = side == Side::Home ? 2 : 6;
     OpenSingleBet(match->Slot(first), match->Slot(first + 1), match->Slot(first + 2),
                   side == Side::Home ? match->homeName : match->awayName, MatchText(*match),
-                  {match->sportCode, u"0", match->Slot(first - 1)});
+                  {match->sportCode, u"0", match->Slot(first - 1)}, TwoWayFormat());
 }
 
 }  // namespace ludora

@@ -41,8 +41,8 @@ void CPKDSS::BuildList() {
         SetRowText(row, u"lblTime", match.startTime);
         SetRowText(row, u"lblHome", match.homeName);
         SetRowText(row, u"lblAway", match.awayName);
-        SetRowText(row, u"btnDanOdd", match.Slot(28));
-        SetRowText(row, u"btnShuangOdd", match.Slot(31));
+        SetRowText(row, u"btnDanOdd", OddsShown(match, 27, 28));
+        SetRowText(row, u"btnShuangOdd", OddsShown(match, 30, 31));
     });
 }
 
@@ -63,7 +63,7 @@ void CPKDSS::Bet(const TNotifyUI& click, int first, std::u16string_view choice) 
         return;
     }
     OpenSingleBet(match->Slot(first), match->Slot(first + 1), match->Slot(first + 2), choice,
-                  match->homeName + u" vs " + match->awayName);
+                  match->homeName + u" vs " + match->awayName, {}, TwoWayFormat());
 }
 
 }  // namespace ludora

@@ -70,8 +70,8 @@ void CPKDXQ::BuildList() {
         SetRowText(row, u"lblHome", match.homeName);
         SetRowText(row, u"lblPosition", LineOf(match));
         SetRowText(row, u"lblAway", match.awayName);
-        SetRowText(row, u"btnBigOdd", match.Slot(21));
-        SetRowText(row, u"btnSmallOdd", match.Slot(25));
+        SetRowText(row, u"btnBigOdd", OddsShown(match, 20, 21));
+        SetRowText(row, u"btnSmallOdd", OddsShown(match, 24, 25));
     });
 }
 
@@ -96,7 +96,7 @@ void CPKDXQ::Bet(const TNotifyUI& click, Side side) const {
     OpenSingleBet(match->Slot(first), match->Slot(first + 1), match->Slot(first + 2),
                   LineOf(*match) + (side == Side::Over ? u" 大" : u" 小"),
                   match->homeName + u" vs " + match->awayName,
-                  {match->sportCode, match->Slot(0), match->Slot(first - 1)});
+                  {match->sportCode, match->Slot(0), match->Slot(first - 1)}, TwoWayFormat());
 }
 
 }  // namespace ludora

@@ -69,7 +69,7 @@ void CSingleBetDlg::Notify(TNotifyUI& msg) {
     if (msg.sType == u"windowinit") {
         SetControlText(m_PaintManager, u"lblMatchInfo", m_matchText);
         SetControlText(m_PaintManager, u"lblChoice", u"您的选择: " + m_choice);
-        SetControlText(m_PaintManager, u"lblOdd", u"赔率: " + m_displayedOdds);
+        SetControlText(m_PaintManager, u"lblOdd", OddsLabel());
         BuildOutcomes();
         ShowReturn();
     } else {
@@ -84,6 +84,17 @@ void CSingleBetDlg::Notify(TNotifyUI& msg) {
         }
     }
     WindowImplBase::Notify(msg);
+}
+
+std::u16string CSingleBetDlg::OddsLabel() const {
+    std::u16string label = u"赔率: ";
+    if (m_mode != kSingleBetMode || m_oddsFormat == OddsFormat::Decimal) {
+        return label + m_displayedOdds;
+    }
+    label += OddsInFormat(m_oddsFormat, m_netOdds, m_displayedOdds);
+    label += u" (";
+    label += OddsFormatName(m_oddsFormat);
+    return label + u")";
 }
 
 std::u16string CSingleBetDlg::BetRequestPath(int amount) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "domain/odds_format.h"
 #include "ui/window.h"
 
 namespace ludora {
@@ -43,6 +44,10 @@ public:
     std::u16string m_matchText;  // the match in words
     int m_mode = kSingleBetMode;
     PickLine m_line;  // empty for picks without a line
+    // How the odds are shown (a two-way pick in an Asian format); the bet is the same.
+    OddsFormat m_oddsFormat = OddsFormat::Decimal;
+    // "赔率: " and the odds as the format writes them, with the format named unless decimal.
+    std::u16string OddsLabel() const;
 
     // The request path of a bet of `amount` in the current mode (user from the context).
     std::u16string BetRequestPath(int amount) const;

@@ -313,7 +313,9 @@ bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) {
     }
     KillTimer(hwnd, id);
     auto& t = *w->NativeState()->timers;
-    int qt = t.startTimer(static_cast<int>(std::max<UINT>(elapse, 1)));
+    // Never early, as the platform's timers: a coarse two-minute timer may fire a second early,
+    // and a refresh throttled to two minutes would then wait a whole period more.
+    int qt = t.startTimer(static_cast<int>(std::max<UINT>(elapse, 1)), Qt::PreciseTimer);
     if (qt == 0) {
         return false;
     }

@@ -54,6 +54,8 @@ protected:
         c.SetProxy(ProxySettings{});
         c.m_updateDone = 1;  // no update check against test servers
         LudoraDlg::InPlayAddress().clear();
+        // Every test starts from the default settings, kept in its own folder.
+        UseSettingsFolder(m_folder.Path());
     }
     void TearDown() override { SetTaskWaiter(nullptr); }
 

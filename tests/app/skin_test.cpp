@@ -157,6 +157,31 @@ TEST_F(Screenshots, LoginAndMainWindow) {
     });
 }
 
+TEST_F(Screenshots, MainWindowOddsFormatAndRefreshState) {
+    Demo();
+    LogIn();
+    UserContext::Get().m_balance = u"50000.00";
+    CurrentSettings().oddsFormat = OddsFormat::Malay;
+    auto handicapShown = [](WindowImplBase& w) {
+        auto* board = static_cast<CListUI*>(w.GetPaintManager().FindControl(u"listZQRQP"));
+        return testing::ClickControl(w, u"btn_ZQ_RQP") &&
+               testing::WaitUntil([&] { return board->GetCount() > 0; });
+    };
+    Shoot<LudoraDlg>(u"LudoraDlg", u"体育", "main-malay-countdown.png", handicapShown);
+    // A refresh that fails says so beside the time of the rows still shown.
+    Shoot<LudoraDlg>(u"LudoraDlg", u"体育", "main-refresh-failed.png", [&](WindowImplBase& w) {
+        if (!handicapShown(w)) {
+            return false;
+        }
+        Demo().SetFault("4027", demo::Fault{.status = 503});
+        testing::PressKey(w, kRefreshKey);
+        return w.GetPaintManager()
+            .FindControl(u"lblRefreshState")
+            ->GetText()
+            .starts_with(u"刷新失败");
+    });
+}
+
 TEST_F(Screenshots, ProxyDialogAndWaitIndicator) {
     Demo().SetFault("1002", demo::Fault{.delayMs = 1500});
     Shoot<CSetProxyDlg>(u"CSetProxyDlg", u"设置代理", "proxy.png", [](WindowImplBase& w) {

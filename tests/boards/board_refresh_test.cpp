@@ -121,7 +121,7 @@ TEST_F(BoardRefreshTest, FilterOfVanishedEventsIsDroppedAndReported) {
     EXPECT_TRUE(m_boxes.Calls().empty());
 }
 
-TEST_F(BoardRefreshTest, FailuresLeaveTheListEmptyWithTheirMessage) {
+TEST_F(BoardRefreshTest, ARefusedReplyEmptiesTheListANetworkFailureKeepsTheLastData) {
     {
         Tab tab(kSportFootball, u"listZQRQP", 9);  // a kind the service refuses
         EXPECT_EQ(tab.board.Refresh(0), kWaitCompleted);
@@ -132,21 +132,37 @@ TEST_F(BoardRefreshTest, FailuresLeaveTheListEmptyWithTheirMessage) {
         EXPECT_EQ(m_boxes.Last().type, MB_ICONEXCLAMATION);
     }
     {
+        std::int64_t now = 1'800'000'000;
+        SetBoardClock([&] { return now; });
         Tab tab(kSportFootball, u"listZQRQP");
         ASSERT_EQ(tab.board.Refresh(0), kWaitCompleted);
+        const int rows = tab.host.List()->GetCount();
+        ASSERT_GT(rows, 0);
+        EXPECT_EQ(tab.board.GetFailedFetchTime(), 0);
         demo::Fault fault;
         fault.status = 503;
         m_service.server().SetFault("4027", fault);
+        now += 150;
         EXPECT_EQ(tab.board.Refresh(0), kWaitFailed);
-        EXPECT_FALSE(tab.board.HasSections());
-        EXPECT_EQ(tab.host.List()->GetCount(), 0);
+        // The rows of the last good fetch stay, with their time; the failure has its own.
+        EXPECT_TRUE(tab.board.HasSections());
+        EXPECT_EQ(tab.host.List()->GetCount(), rows);
+        EXPECT_EQ(tab.board.GetLastFetchTime(), now - 150);
+        EXPECT_EQ(tab.board.GetFailedFetchTime(), now);
         EXPECT_EQ(m_boxes.Last().text, u"HTTP状态错误[503]");
         EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败");
         EXPECT_EQ(m_boxes.Last().type, MB_ICONERROR);
+        // The next fetch that comes through clears the failure.
+        m_service.server().ClearFaults();
+        now += 10;
+        EXPECT_EQ(tab.board.Refresh(0), kWaitCompleted);
+        EXPECT_EQ(tab.board.GetFailedFetchTime(), 0);
+        EXPECT_EQ(tab.board.GetLastFetchTime(), now);
+        SetBoardClock(nullptr);
     }
 }
 
-TEST_F(BoardRefreshTest, CancelledFetchShowsNothingAndKeepsTheLastFetchTime) {
+TEST_F(BoardRefreshTest, CancelledFetchKeepsTheRowsAndTheLastFetchTime) {
     std::int64_t now = 1'800'000'000;
     SetBoardClock([&] { return now; });
     Tab tab(kSportFootball, u"listZQRQP");
@@ -159,10 +175,12 @@ TEST_F(BoardRefreshTest, CancelledFetchShowsNothingAndKeepsTheLastFetchTime) {
     testing::ModalDriver cancel;
     cancel.When(u"CNetWait",
                 [](WindowImplBase& wait) { static_cast<CNetWait&>(wait).GetTask().Cancel(); });
+    const int rows = tab.host.List()->GetCount();
     EXPECT_EQ(tab.board.Refresh(0), kWaitCancelled);
     EXPECT_EQ(tab.board.GetLastFetchTime(), fetchedAt);
-    EXPECT_FALSE(tab.board.HasSections());
-    EXPECT_EQ(tab.host.List()->GetCount(), 0);
+    EXPECT_TRUE(tab.board.HasSections());
+    EXPECT_EQ(tab.host.List()->GetCount(), rows);
+    EXPECT_EQ(tab.board.GetFailedFetchTime(), 0);
     EXPECT_TRUE(m_boxes.Calls().empty());
     // Not left busy: the next fetch goes through.
     m_service.server().ClearFaults();
