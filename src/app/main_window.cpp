@@ -46,6 +46,8 @@ LudoraDlg::~LudoraDlg() {
 }
 
 void LudoraDlg::OnWindowInit(TNotifyUI& msg) {
+    // Where it was last time before the first fetch, under whose wait window it must not jump.
+    RestorePlacement();
     if (m_context.IsGuest()) {
         for (auto name : kMemberButtons) {
             if (CControlUI* c = m_PaintManager.FindControl(name)) {
