@@ -4,6 +4,7 @@
 
 #include "access/net_wait.h"
 #include "base/post.h"
+#include "net/request_catalogue.h"
 #include "net/server_discovery.h"
 #include "ui/message_box.h"
 
@@ -20,6 +21,8 @@ void Aim(HttpTask& task, HWND owner, const Request& request) {
     if (!request.body.empty()) {
         task.SetBody(request.body);
     }
+    // A request that changes something is never sent twice by the engine (see the catalogue).
+    task.m_mayRepeat = !RequestChangesState(request.verb, request.path, request.body);
 }
 
 Reply::Result ResultOf(const HttpTask& task) {

@@ -66,6 +66,7 @@ void Heartbeat::Beat(State& state, WindowId window) {
     task->m_port = 443;
     task->m_verb = u"GET";
     task->m_path = HeartbeatRequest();
+    task->m_mayRepeat = !RequestChangesState(task->m_verb, task->m_path, u"");
     // A failed start has already reported itself to the window, which drops failed beats.
     task->Start();
 }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -139,7 +140,11 @@ std::atomic<std::uint64_t> g_nextId{1};
 std::mutex g_waiterLock;
 TaskWaiter g_waiter;
 
+std::atomic<long long> g_idleLimitMs{50000};
+
 }  // namespace
+
+struct ConnectionPool;
 
 struct HttpTask::Transfer {
     CURL* easy = nullptr;
@@ -156,14 +161,17 @@ struct HttpTask::Transfer {
     std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
     curl_off_t seenDown = 0;
     curl_off_t seenUp = 0;
+    // Requests handed to a connection so far, and how many of them repeated the request
+    // after a kept connection died under it (see OnSend).
+    int sends = 0;
+    int repeats = 0;
+    ConnectionPool* pool = nullptr;  // the engine's, while the transfer runs
 
     static int ProgressThunk(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
         return static_cast<HttpTask*>(user)->OnProgress(down, up) ? 0 : 1;
     }
     static int ConnectedThunk(void* user, char*, char*, int, int) {
-        // A connection is up (again, after a redirect): the request has its whole time.
-        static_cast<HttpTask*>(user)->m_transfer->lastMove = std::chrono::steady_clock::now();
-        return CURL_PREREQFUNC_OK;
+        return static_cast<HttpTask*>(user)->OnSend() ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
     }
 
     ~Transfer() {
@@ -174,6 +182,32 @@ struct HttpTask::Transfer {
     }
 };
 
+// Connections are kept between tasks, in one pool per proxy setting: a libcurl share that
+// holds the open connections, the TLS sessions and the resolved names. Every task runs on the
+// engine's one thread, whichever thread started it (the heartbeat has its own), so one pool
+// serves them all and needs no locks. libcurl itself never reuses a connection for another
+// host, port or TLS set-up; the pool per proxy setting keeps a connection, a session or a
+// name looked up through one proxy from ever serving a request made through another. A
+// pool nobody has used for the idle limit is closed with everything in it, and so is one
+// whose proxy setting has been replaced by another.
+struct ConnectionPool {
+    std::int32_t proxyMode = 0;
+    std::u16string proxyText;
+    CURLSH* share = nullptr;
+    int users = 0;         // transfers attached to the share
+    bool retired = false;  // the proxy setting changed: closes once its transfers are done
+    std::chrono::steady_clock::time_point lastUsed = std::chrono::steady_clock::now();
+};
+
+namespace {
+
+// The proxy text counts only where the mode uses it.
+std::u16string ProxyKeyText(std::int32_t mode, const std::u16string& text) {
+    return mode == kProxyList || mode == kProxyUser ? text : std::u16string();
+}
+
+}  // namespace
+
 // One worker thread drives every running task through a libcurl multi handle. Start and
 // Cancel hand work to it through a small queue and wake it.
 class HttpEngine {
@@ -182,6 +216,8 @@ public:
         static HttpEngine engine;
         return engine;
     }
+    // The engine if it has been started, without starting it.
+    static HttpEngine* Running() { return s_running.load(); }
 
     void Add(HttpTask* task) {
         {
@@ -199,14 +235,31 @@ public:
         curl_multi_wakeup(m_multi);
     }
 
+    void ProxyChanged(const ProxySettings& now) {
+        {
+            std::lock_guard lock(m_lock);
+            m_proxyNow = now;
+        }
+        curl_multi_wakeup(m_multi);
+    }
+
+    void Wake() { curl_multi_wakeup(m_multi); }
+
 private:
     HttpEngine() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         m_multi = curl_multi_init();
+        // One connection per host and proxy: a request that finds it busy waits for it rather
+        // than paying for a connection and a TLS handshake of its own, which on a distant
+        // link costs more than the request it waits behind. The heartbeat and the balances
+        // fetched beside a board therefore share the board's connection.
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 1L);
         m_thread = std::thread([this] { Run(); });
+        s_running = this;
     }
 
     ~HttpEngine() {
+        s_running = nullptr;
         {
             std::lock_guard lock(m_lock);
             m_stop = true;
@@ -218,13 +271,16 @@ private:
         // stay with their creators.
         for (auto& [id, task] : m_running) {
             curl_multi_remove_handle(m_multi, task->m_transfer->easy);
-            task->m_transfer.reset();
+            Detach(task);
         }
         m_added.clear();
         for (auto& [id, task] : m_running) {
             if (!task->m_onComplete) {
                 delete task;
             }
+        }
+        for (auto& pool : m_pools) {
+            curl_share_cleanup(pool->share);
         }
         curl_multi_cleanup(m_multi);
     }
@@ -233,6 +289,7 @@ private:
         for (;;) {
             std::vector<HttpTask*> added;
             std::vector<std::uint64_t> cancelled;
+            std::optional<ProxySettings> proxyNow;
             {
                 std::lock_guard lock(m_lock);
                 if (m_stop) {
@@ -240,12 +297,17 @@ private:
                     // finds every task in one place.
                     for (HttpTask* task : m_added) {
                         m_running.emplace(task->m_id, task);
+                        Attach(task);
                         curl_multi_add_handle(m_multi, task->m_transfer->easy);
                     }
                     return;
                 }
                 added.swap(m_added);
                 cancelled.swap(m_cancelled);
+                proxyNow.swap(m_proxyNow);
+            }
+            if (proxyNow) {
+                Retire(*proxyNow);
             }
             for (HttpTask* task : added) {
                 if (task->IsCancelled()) {
@@ -255,6 +317,7 @@ private:
                     continue;
                 }
                 m_running.emplace(task->m_id, task);
+                Attach(task);
                 curl_multi_add_handle(m_multi, task->m_transfer->easy);
             }
             for (std::uint64_t id : cancelled) {
@@ -263,7 +326,7 @@ private:
                     HttpTask* task = it->second;
                     m_running.erase(it);
                     curl_multi_remove_handle(m_multi, task->m_transfer->easy);
-                    task->m_transfer.reset();
+                    Detach(task);
                     task->Fail(576, kErrCancelled);
                     task->Report();
                 }
@@ -282,16 +345,122 @@ private:
                 curl_multi_remove_handle(m_multi, msg->easy_handle);
                 Finish(task, code);
             }
+            EndWaitsPastTheirTime();
+            const auto nextClose = CloseIdlePools();
             // While transfers run, look at them often enough that a stall is noticed soon
-            // after its time is up; idle, only a new task or the end wakes the thread.
-            curl_multi_poll(m_multi, nullptr, 0, m_running.empty() ? 1000 : kStallCheckMs, nullptr);
+            // after its time is up; idle, only a new task, a pool's idle limit or the end
+            // wakes the thread.
+            int waitMs = 1000;
+            if (!m_running.empty()) {
+                waitMs = kStallCheckMs;
+            } else if (nextClose) {
+                const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    *nextClose - std::chrono::steady_clock::now());
+                waitMs = static_cast<int>(std::clamp<long long>(remaining.count() + 1, 1, 1000));
+            }
+            curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
         }
     }
 
-    static void Finish(HttpTask* task, CURLcode code) {
-        long status = 0;
-        curl_easy_getinfo(task->m_transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    // The pool of the task's proxy setting; a new one when there is none yet.
+    void Attach(HttpTask* task) {
+        const std::u16string text = ProxyKeyText(task->m_proxyMode, task->m_proxyText);
+        ConnectionPool* pool = nullptr;
+        for (auto& candidate : m_pools) {
+            if (!candidate->retired && candidate->proxyMode == task->m_proxyMode &&
+                candidate->proxyText == text) {
+                pool = candidate.get();
+                break;
+            }
+        }
+        if (pool == nullptr) {
+            auto fresh = std::make_unique<ConnectionPool>();
+            fresh->proxyMode = task->m_proxyMode;
+            fresh->proxyText = text;
+            fresh->share = curl_share_init();
+            if (fresh->share == nullptr) {
+                return;  // the task goes without kept connections
+            }
+            curl_share_setopt(fresh->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+            curl_share_setopt(fresh->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            curl_share_setopt(fresh->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+            pool = fresh.get();
+            m_pools.push_back(std::move(fresh));
+        }
+        if (curl_easy_setopt(task->m_transfer->easy, CURLOPT_SHARE, pool->share) == CURLE_OK) {
+            ++pool->users;
+            task->m_transfer->pool = pool;
+        }
+    }
+
+    // Frees the task's handles and hands its connection back to the pool.
+    static void Detach(HttpTask* task) {
+        ConnectionPool* pool = task->m_transfer ? task->m_transfer->pool : nullptr;
         task->m_transfer.reset();
+        if (pool != nullptr) {
+            --pool->users;
+            pool->lastUsed = std::chrono::steady_clock::now();
+        }
+    }
+
+    // New proxy settings: the pools of every other setting close as soon as nothing runs in
+    // them. Tasks made before the change still run through their own setting's pool.
+    void Retire(const ProxySettings& now) {
+        const std::u16string text = ProxyKeyText(now.mode, now.text);
+        for (auto& pool : m_pools) {
+            if (pool->proxyMode != now.mode || pool->proxyText != text) {
+                pool->retired = true;
+            }
+        }
+    }
+
+    // Closes the pools that are retired or have been idle for the idle limit, with their
+    // connections; returns when the next open one would reach its limit.
+    std::optional<std::chrono::steady_clock::time_point> CloseIdlePools() {
+        const auto now = std::chrono::steady_clock::now();
+        const auto limit = HttpTask::ConnectionIdleLimit();
+        std::optional<std::chrono::steady_clock::time_point> next;
+        for (auto it = m_pools.begin(); it != m_pools.end();) {
+            ConnectionPool& pool = **it;
+            if (pool.users == 0 && (pool.retired || now - pool.lastUsed >= limit)) {
+                curl_share_cleanup(pool.share);
+                it = m_pools.erase(it);
+                continue;
+            }
+            if (pool.users == 0 && (!next || pool.lastUsed + limit < *next)) {
+                next = pool.lastUsed + limit;
+            }
+            ++it;
+        }
+        return next;
+    }
+
+    // A task that waits for its host's connection gets no progress calls from libcurl, so
+    // the time-out of a wait is watched here as well: no task outlives its time-out by more
+    // than a look of this loop, whether it runs or waits.
+    void EndWaitsPastTheirTime() {
+        const auto now = std::chrono::steady_clock::now();
+        for (auto it = m_running.begin(); it != m_running.end();) {
+            HttpTask* task = it->second;
+            if (now - task->m_transfer->lastMove < task->m_timeout) {
+                ++it;
+                continue;
+            }
+            it = m_running.erase(it);
+            curl_multi_remove_handle(m_multi, task->m_transfer->easy);
+            Detach(task);
+            task->Fail(576, kErrTimeout);
+            task->Report();
+        }
+    }
+
+    void Finish(HttpTask* task, CURLcode code) {
+        long status = 0;
+        long connects = 0;
+        curl_easy_getinfo(task->m_transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(task->m_transfer->easy, CURLINFO_NUM_CONNECTS, &connects);
+        task->m_newConnections = static_cast<std::int32_t>(connects);
+        Detach(task);
         if (code == CURLE_OK) {
             task->m_complete = true;
         } else if (!task->m_stoppedByTask) {
@@ -305,13 +474,17 @@ private:
         task->Report();
     }
 
+    static inline std::atomic<HttpEngine*> s_running{nullptr};
+
     CURLM* m_multi = nullptr;
     std::thread m_thread;
     std::mutex m_lock;
     bool m_stop = false;
     std::vector<HttpTask*> m_added;
     std::vector<std::uint64_t> m_cancelled;
+    std::optional<ProxySettings> m_proxyNow;
     std::unordered_map<std::uint64_t, HttpTask*> m_running;  // worker thread only
+    std::vector<std::unique_ptr<ConnectionPool>> m_pools;    // worker thread only
 };
 
 HttpTask::HttpTask(WindowId target, std::int32_t tag)
@@ -339,6 +512,24 @@ void HttpTask::SetDefaultTimeout(std::chrono::milliseconds timeout) {
 
 std::chrono::milliseconds HttpTask::DefaultTimeout() {
     return std::chrono::milliseconds(g_defaultTimeoutMs.load());
+}
+
+void HttpTask::SetConnectionIdleLimit(std::chrono::milliseconds limit) {
+    g_idleLimitMs = std::max<long long>(1, limit.count());
+    if (HttpEngine* engine = HttpEngine::Running()) {
+        engine->Wake();
+    }
+}
+
+std::chrono::milliseconds HttpTask::ConnectionIdleLimit() {
+    return std::chrono::milliseconds(g_idleLimitMs.load());
+}
+
+void ProxySettingsChanged(const ProxySettings& now) {
+    // Before the first task there is nothing to close, and no engine needs starting for it.
+    if (HttpEngine* engine = HttpEngine::Running()) {
+        engine->ProxyChanged(now);
+    }
 }
 
 void HttpTask::Fail(int place, long error) {
@@ -423,6 +614,28 @@ bool HttpTask::OnHeaderLine(std::string_view line) {
         return false;
     }
     return true;
+}
+
+bool HttpTask::OnSend() {
+    Transfer& t = *m_transfer;
+    // A connection is up (again, after a redirect): the request has its whole time.
+    t.lastMove = std::chrono::steady_clock::now();
+    ++t.sends;
+    if (t.sends <= 1 + t.redirects + t.repeats) {
+        return true;  // the request, or the one a redirect asked for
+    }
+    // libcurl sends a request once more, on a fresh connection, when the kept connection it
+    // was written to closed without a word. The server may well have read and carried out
+    // the first one: a bet would be placed twice. Only a request that changes nothing goes
+    // again, and only once; any other ends here as a broken connection, and its caller tells
+    // the user that the outcome is unknown.
+    if (m_mayRepeat && t.repeats == 0) {
+        ++t.repeats;
+        return true;
+    }
+    Fail(576, kErrConnectionError);
+    m_stoppedByTask = true;
+    return false;
 }
 
 bool HttpTask::OnProgress(long long down, long long up) {
@@ -526,9 +739,14 @@ bool HttpTask::Start() {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, m_secure == 1 ? "https" : "http,https");
-    // Every task has a connection of its own.
-    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    // Connections are kept (see ConnectionPool); one idle past the limit is not used again.
+    const long idleSeconds =
+        static_cast<long>(std::max<long long>(1, (ConnectionIdleLimit().count() + 999) / 1000));
+    curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, idleSeconds);
+    // Replies may come compressed; libcurl inflates them before they reach OnBody, so the
+    // buffer's limit holds for the inflated size and a small reply that inflates past it is
+    // refused as full like any other. A service that ignores the offer answers as before.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
 
     if (m_host.empty()) {
         Fail(266, kErrInvalidParameter);

@@ -46,6 +46,12 @@ public:
     std::u16string m_proxyText;
     // All four time-outs (resolve, connect, send, receive). Shortened only by tests.
     std::chrono::milliseconds m_timeout;
+    // True for a request that changes nothing on the server (a read): when the kept
+    // connection it was sent on turns out to have closed without a reply, the engine sends it
+    // once more on a fresh connection. False (the default) for everything else, above all a
+    // bet: the engine never sends it twice, and the task ends failed with the broken
+    // connection's error, the outcome unknown. The request catalogue says which is which.
+    bool m_mayRepeat = false;
 
     // The body of a "POST", sent as UTF-8 without a terminating zero.
     void SetBody(std::u16string_view text);
@@ -74,6 +80,8 @@ public:
     WindowId Target() const { return m_target; }
     std::uint32_t Capacity() const { return m_capacity; }
     std::uint32_t Received() const { return m_received; }
+    // Connections the task had to open (0: it went on a kept one).
+    std::int32_t NewConnections() const { return m_newConnections; }
     // The received bytes, always followed by a zero byte (nullptr when there is no buffer).
     const char* Data() const { return m_buffer.get(); }
     // The received bytes up to the first zero byte, decoded from GBK.
@@ -86,6 +94,12 @@ public:
     static void SetDefaultTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds DefaultTimeout();
 
+    // How long a kept connection may stay unused before it is closed (50 s, inside the usual
+    // server limits of a minute or more, so the client is the one that closes). Tests
+    // shorten it.
+    static void SetConnectionIdleLimit(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds ConnectionIdleLimit();
+
 private:
     friend class HttpEngine;
     struct Transfer;
@@ -94,6 +108,8 @@ private:
     void Report();
     std::size_t OnBody(const char* data, std::size_t size);
     bool OnHeaderLine(std::string_view line);
+    // A request is about to go out on a connection; false stops a repeat that must not be.
+    bool OnSend();
     // False once nothing has moved for the time-out: the transfer stops as timed out.
     bool OnProgress(long long down, long long up);
     static std::size_t BodyThunk(char* data, std::size_t size, std::size_t count, void* user);
@@ -116,8 +132,13 @@ private:
     // transfer's own error code must not overwrite the text.
     bool m_stoppedByTask = false;
     std::uint64_t m_id = 0;
+    std::int32_t m_newConnections = 0;
     std::function<void(HttpTask&)> m_onComplete;
 };
+
+// The proxy settings are now `now`: kept connections made through any other setting close
+// as soon as no task uses them. Called by the user context when its proxy settings change.
+void ProxySettingsChanged(const ProxySettings& now);
 
 // Runs a task to its end for a caller that needs the answer before it goes on, and returns
 // kWaitCompleted, kWaitFailed or kWaitCancelled. The task stays with the caller.

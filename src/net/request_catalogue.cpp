@@ -12,6 +12,9 @@ constexpr std::u16string_view kEndpoint = u"/betengine/ZOReroro220.dll";
 // it, so they keep it.
 constexpr std::u16string_view kEndpointCapitalised = u"/BetEngine/ZOReroro220.dll";
 
+// The customer-service chat's endpoint (POST, form bodies).
+constexpr std::u16string_view kChatEndpoint = u"/cms/cms_service.aspx";
+
 constexpr std::u16string_view kQuery = u"DATA_QUERY";
 constexpr std::u16string_view kUpdate = u"DATA_UPDATE";
 constexpr std::u16string_view kTrans = u"DATA_TRANS";
@@ -380,6 +383,73 @@ std::u16string OutrightOddsRequest(const Credentials& user, std::u16string_view 
         .Value(marketId)
         .Literal(u"|0|0")
         .Take();
+}
+
+bool ChangesState(int subjectId) {
+    switch (subjectId) {
+        case 1001:  // heartbeat
+        case 1002:  // server probe
+        case 2020:  // is the user name free
+        case 2021:  // is the nickname free
+        case 3001:  // login
+        case 4002:
+        case 4011:
+        case 4012:
+        case 4015:
+        case 4016:
+        case 4017:
+        case 4018:
+        case 4019:
+        case 4020:
+        case 4021:
+        case 4022:
+        case 4023:
+        case 4024:
+        case 4025:
+        case 4026:
+        case 4027:
+        case 4028:
+        case 4029:
+        case 4030:
+        case 4032:
+        case 4040:
+        case 4050:
+        case 4051:
+        case 4054:
+        case 4061:
+        case 5001:
+        case 5002:
+            return false;
+        default:
+            // 2002, 2004, 2014, 2016, 2022, 3008, 3009, 3010, 3050, and anything unknown.
+            return true;
+    }
+}
+
+bool RequestChangesState(std::u16string_view verb, std::u16string_view path,
+                         std::u16string_view body) {
+    const std::size_t query = path.find(u'?');
+    const std::u16string_view where = path.substr(0, query);
+    if (where == kEndpoint || where == kEndpointCapitalised) {
+        constexpr std::u16string_view kSubject = u"&txtSubjectID=";
+        const std::size_t at = path.find(kSubject);
+        if (at == std::u16string_view::npos) {
+            return true;
+        }
+        std::size_t i = at + kSubject.size();
+        const std::size_t first = i;
+        int subjectId = 0;
+        while (i < path.size() && path[i] >= u'0' && path[i] <= u'9' && i - first < 6) {
+            subjectId = subjectId * 10 + (path[i] - u'0');
+            ++i;
+        }
+        const bool longer = i < path.size() && path[i] >= u'0' && path[i] <= u'9';
+        return i == first || longer || ChangesState(subjectId);
+    }
+    if (verb == u"POST") {
+        return !(where == kChatEndpoint && body.starts_with(u"Type=Get&"));
+    }
+    return false;
 }
 
 }  // namespace ludora

@@ -25,6 +25,30 @@ struct Credentials {
 // that must append a value to a request prefix themselves.
 std::u16string EncodeQueryValue(std::u16string_view value);
 
+// --- What a request does -------------------------------------------------------------------
+
+// Whether a request changes something at the operator. These are never sent twice by the
+// client on its own: when the connection breaks after one went out, its caller hears that
+// the outcome is unknown. A request that only reads may be sent once more on a fresh
+// connection. This table is the one place that says which is which:
+//
+//     2002 delete a message            3008 open a market        chat: a message sent
+//     2004 change account details      3009 take an offer
+//     2014 withdraw a market           3010 single, correct-score or parlay bet
+//     2016 password reset              3050 outright or index bet
+//     2022 registration
+//
+// Every other operation of this catalogue reads (the name checks 2020 and 2021 included, and
+// the login 3001, which only checks the credentials). An operation number this catalogue does
+// not know counts as a change.
+bool ChangesState(int subjectId);
+
+// The same for a request as it goes out: on the betting endpoint its SubjectID decides; on
+// the chat's endpoint a POST sends a message unless its body asks for new ones ("Type=Get");
+// any other POST changes state, any other GET (files, pages) reads.
+bool RequestChangesState(std::u16string_view verb, std::u16string_view path,
+                         std::u16string_view body);
+
 // --- Service requests without a user ------------------------------------------------------
 
 // 1001 heartbeat; field 2 of its one-line reply is the scrolling notice.

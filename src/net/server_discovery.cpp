@@ -38,6 +38,7 @@ int Fetch(HttpTask& task, const std::u16string& host, const std::u16string& path
     task.m_secure = 1;
     task.m_port = 443;
     task.m_verb = u"GET";
+    task.m_mayRepeat = !RequestChangesState(task.m_verb, path, u"");
     return RunAndWait(task);
 }
 

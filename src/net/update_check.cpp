@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "net/http_task.h"
 #include "net/protocol.h"
+#include "net/request_catalogue.h"
 
 extern char** environ;
 
@@ -89,6 +90,7 @@ void UpdateCheck::Run() {
     fetch.m_secure = 1;
     fetch.m_port = 443;
     fetch.m_verb = u"GET";
+    fetch.m_mayRepeat = !RequestChangesState(fetch.m_verb, fetch.m_path, u"");
     if (RunAndWait(fetch) != kWaitCompleted) {
         return;
     }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/text.h"
+#include "net/http_task.h"
 #include "net/proxy_record.h"
 #include "net/server_discovery.h"
 
@@ -146,8 +147,14 @@ ProxySettings UserContext::Proxy() const {
 }
 
 void UserContext::SetProxy(ProxySettings proxy) {
-    std::lock_guard lock(m_proxyLock);
-    m_proxy = std::move(proxy);
+    {
+        std::lock_guard lock(m_proxyLock);
+        if (m_proxy == proxy) {
+            return;
+        }
+        m_proxy = proxy;
+    }
+    ProxySettingsChanged(proxy);
 }
 
 UserContext::UserContext(const Sources& sources) {

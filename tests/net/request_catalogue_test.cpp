@@ -216,5 +216,50 @@ TEST(RequestCatalogue, AHostilePasswordStaysInsideItsField) {
         << Utf16ToUtf8(change);
 }
 
+TEST(RequestCatalogue, RequestsThatChangeSomethingAreNamedAsSuch) {
+    const Credentials u{u"demo", u"demo123"};
+    struct Case {
+        const char* name;
+        std::u16string verb;
+        std::u16string path;
+        std::u16string body;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"single bet", u"GET", SingleBetRequest(u, u"0000000101", u"00000950", u"100"), u"", true},
+        {"outright bet", u"GET", OutrightBetRequest(u, u"0000000101", u"00000950", u"100"), u"",
+         true},
+        {"parlay", u"GET", ParlayBetRequest(u, ParlayBet{}), u"", true},
+        {"take an offer", u"GET", TakeOfferRequest(u, u"0000000101", 100), u"", true},
+        {"open a market", u"GET", OpenMarketRequest(u, u"7001", 1, 100, u"1", u"1"), u"", true},
+        {"withdraw a market", u"GET", WithdrawMarketRequest(u, u"9"), u"", true},
+        {"registration", u"GET", RegisterRequest(Registration{}), u"", true},
+        {"password reset", u"GET", PasswordResetRequest(u"demo"), u"", true},
+        {"account details", u"GET", ChangeAccountRequest(u, AccountChange{}), u"", true},
+        {"delete a message", u"GET", DeleteMessageRequest(u, u"3"), u"", true},
+        {"chat message sent", u"POST", u"/cms/cms_service.aspx", u"Type=Send&Vendor=0", true},
+        {"unknown operation", u"GET", u"/betengine/ZOReroro220.dll?DATA_QUERY&txtSubjectID=4999",
+         u"", true},
+        {"no operation number", u"GET", u"/betengine/ZOReroro220.dll?DATA_QUERY", u"", true},
+        {"a longer number", u"GET", u"/betengine/ZOReroro220.dll?DATA_QUERY&txtSubjectID=4027000",
+         u"", true},
+        {"a post elsewhere", u"POST", u"/other", u"", true},
+        {"market board", u"GET", MarketListRequest(u, 0), u"", false},
+        {"login", u"GET", LoginRequest(u, u"0", u"m"), u"", false},
+        {"heartbeat", u"GET", HeartbeatRequest(), u"", false},
+        {"probe", u"GET", ServerProbeRequest(), u"", false},
+        {"name check", u"GET", CheckUserNameRequest(u"someone"), u"", false},
+        {"balances", u"GET", UserInfoRequest(u, u"0", u"m"), u"", false},
+        {"records", u"GET", BetRecordListRequest(u, BetRecordList::kSettledSingle, u"1", u"2"), u"",
+         false},
+        {"outright board", u"GET", OutrightBoardRequest(u), u"", false},
+        {"chat poll", u"POST", u"/cms/cms_service.aspx", u"Type=Get&Vendor=0", false},
+        {"a file", u"GET", u"/pcupdate/version.txt", u"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RequestChangesState(c.verb, c.path, c.body), c.changes) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace ludora

@@ -36,6 +36,10 @@ std::string FreshLoopbackAddress() {
 
 namespace {
 
+// The fault modes send their bytes exactly as scripted: a type the library does not compress
+// even when the client offers to inflate.
+constexpr const char* kAsSent = "application/octet-stream";
+
 std::unique_ptr<httplib::Server> MakeTlsServer(const TestCa& ca, const std::string& address) {
     ServerIdentity id = ca.Issue(address);
     auto server = std::make_unique<httplib::SSLServer>(id.cert.get(), id.key.get());
@@ -147,7 +151,7 @@ void TestServer::Reply(const std::string& path, int status, std::string body) {
 
 void TestServer::ShortBody(const std::string& path, std::size_t declared, std::size_t sent) {
     Handle(path, [declared, sent](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(declared, "text/plain",
+        res.set_content_provider(declared, kAsSent,
                                  [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                      if (offset < sent) {
                                          std::string part(sent - offset, 'x');
@@ -161,7 +165,7 @@ void TestServer::ShortBody(const std::string& path, std::size_t declared, std::s
 
 void TestServer::CutChunked(const std::string& path, std::string body) {
     Handle(path, [body](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/plain",
+        res.set_chunked_content_provider(kAsSent,
                                          [body](std::size_t offset, httplib::DataSink& sink) {
                                              if (offset == 0) {
                                                  sink.write(body.data(), body.size());
@@ -176,7 +180,7 @@ void TestServer::StallAfterHeaders(const std::string& path, std::size_t declared
                                    std::size_t sent) {
     Handle(path, [this, declared, sent](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(
-            declared, "text/plain",
+            declared, kAsSent,
             [this, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                 if (offset == 0 && sent > 0) {
                     std::string part(sent, 'x');

@@ -57,6 +57,8 @@ public:
     int Port() const { return m_port; }
 
     // Replies at `path` (the path without query; "*" answers every path nobody else does).
+    // Like any server of the HTTP library, it compresses text replies for a client that
+    // offers to inflate them; the fault modes below send their bytes as they are.
     void Reply(const std::string& path, int status, std::string body);
     // Announces `declared` bytes, sends `sent` of them and closes the connection.
     void ShortBody(const std::string& path, std::size_t declared, std::size_t sent);
