@@ -1,5 +1,6 @@
 #include "server/connection_watch.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -15,6 +16,9 @@ struct Current {
     ConnectionWatch::Slot* slot = nullptr;
 };
 thread_local Current tCurrent;
+
+// How often resting connections are looked at for the start of their next request.
+constexpr std::chrono::milliseconds kRestingLook{50};
 
 }  // namespace
 
@@ -58,6 +62,14 @@ std::size_t ConnectionWatch::Closed() {
     return m_closed;
 }
 
+void ConnectionWatch::CloseResting() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closeResting = true;
+    }
+    m_wake.notify_all();
+}
+
 ConnectionWatch::Slot* ConnectionWatch::Join() {
     std::lock_guard<std::mutex> lock(m_mutex);
     Slot* slot = &m_slots.emplace_back();
@@ -69,6 +81,7 @@ void ConnectionWatch::End(Slot* slot) {
     std::lock_guard<std::mutex> lock(m_mutex);
     slot->fd = -1;
     slot->armed = false;
+    slot->resting = false;
 }
 
 void ConnectionWatch::Leave(Slot* slot) {
@@ -88,6 +101,7 @@ void ConnectionWatch::Arm(Slot* slot, int fd) {
         slot->peer = peer;
         slot->peerSize = size;
         slot->armed = true;
+        slot->resting = false;
         slot->due = Clock::now() + m_deadline;
     }
     m_wake.notify_all();
@@ -98,8 +112,8 @@ void ConnectionWatch::Rearm(Slot* slot) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (slot->fd < 0)
             return;
-        slot->armed = true;
-        slot->due = Clock::now() + m_deadline;
+        slot->armed = false;
+        slot->resting = true;
     }
     m_wake.notify_all();
 }
@@ -107,6 +121,21 @@ void ConnectionWatch::Rearm(Slot* slot) {
 void ConnectionWatch::Disarm(Slot* slot) {
     std::lock_guard<std::mutex> lock(m_mutex);
     slot->armed = false;
+    slot->resting = false;
+}
+
+bool ConnectionWatch::CloseIfSame(const Slot& slot) {
+    // The socket is still the served connection's while its slot holds it; the peer check is
+    // a second guard against closing someone else's.
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (getpeername(slot.fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+        size == slot.peerSize && std::memcmp(&peer, &slot.peer, size) == 0) {
+        // Both directions: a worker blocked in a read or a handshake returns at once.
+        ::shutdown(slot.fd, SHUT_RDWR);
+        return true;
+    }
+    return false;
 }
 
 void ConnectionWatch::Watch() {
@@ -115,6 +144,24 @@ void ConnectionWatch::Watch() {
         Clock::time_point now = Clock::now();
         Clock::time_point next = now + std::chrono::seconds(1);
         for (Slot& slot : m_slots) {
+            if (slot.resting) {
+                if (m_closeResting) {
+                    slot.resting = false;
+                    CloseIfSame(slot);
+                    continue;
+                }
+                // The next request has begun (or the client has gone): its deadline starts.
+                pollfd p{slot.fd, POLLIN, 0};
+                if (::poll(&p, 1, 0) > 0) {
+                    slot.resting = false;
+                    slot.armed = true;
+                    slot.due = now + m_deadline;
+                    next = std::min(next, slot.due);
+                } else {
+                    next = std::min(next, now + kRestingLook);
+                }
+                continue;
+            }
             if (!slot.armed)
                 continue;
             if (slot.due > now) {
@@ -122,16 +169,8 @@ void ConnectionWatch::Watch() {
                 continue;
             }
             slot.armed = false;
-            // The socket is still the served connection's while its slot holds it; the peer
-            // check is a second guard against closing someone else's.
-            sockaddr_storage peer{};
-            socklen_t size = sizeof peer;
-            if (getpeername(slot.fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
-                size == slot.peerSize && std::memcmp(&peer, &slot.peer, size) == 0) {
-                // Both directions: a worker blocked in a read or a handshake returns at once.
-                ::shutdown(slot.fd, SHUT_RDWR);
+            if (CloseIfSame(slot))
                 ++m_closed;
-            }
         }
         m_wake.wait_until(lock, next);
     }

@@ -1,6 +1,8 @@
 // The service's connections: a pool of worker threads that grows with demand up to a limit,
 // and a watch that closes a connection whose client has not sent a whole request within a
-// deadline, so that slow clients cannot keep the workers from everyone else.
+// deadline, so that slow clients cannot keep the workers from everyone else. A kept
+// connection rests between requests (the HTTP library ends it after its idle limit); the
+// deadline of the next request starts with its first byte.
 #pragma once
 
 #include <httplib.h>
@@ -31,7 +33,8 @@ public:
     // no worker of a pool using a watch are left alone.
     // A connection starts on socket `fd`: its first request is due within the deadline.
     static void Arm(int fd);
-    // A reply is out: the next request on the same connection is due within the deadline.
+    // A reply is out: the connection rests until the next request's first byte, from which
+    // that request is due within the deadline.
     static void Rearm();
     // The whole request is in; the handler may take its time.
     static void Disarm();
@@ -40,11 +43,15 @@ public:
 
     // Connections closed so far because their request did not arrive in time.
     std::size_t Closed();
+    // From now on resting connections are closed at once (the service is stopping; requests
+    // under way are still answered).
+    void CloseResting();
 
     // Each worker thread holds one slot while it lives; End forgets the served connection.
     struct Slot {
         int fd = -1;
         bool armed = false;
+        bool resting = false;
         Clock::time_point due;
         sockaddr_storage peer{};
         socklen_t peerSize = 0;
@@ -58,11 +65,14 @@ private:
     void Arm(Slot* slot, int fd);
     void Rearm(Slot* slot);
     void Disarm(Slot* slot);
+    // Closes the slot's connection both ways if the socket is still that connection's.
+    static bool CloseIfSame(const Slot& slot);
 
     std::chrono::milliseconds m_deadline;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
+    bool m_closeResting = false;
     std::size_t m_closed = 0;
     std::list<Slot> m_slots;
     std::thread m_thread;

@@ -5,8 +5,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -47,6 +51,57 @@ std::string Base64(const std::string& bytes) {
         out.push_back('=');
     }
     return out;
+}
+
+// How the client of the request being served would take its reply compressed; set before
+// routing, from the Accept-Encoding header the library no longer sees (see Start).
+enum class Inflates { kNo, kGzip, kDeflate };
+thread_local Inflates tInflates = Inflates::kNo;
+
+Inflates OfferedEncoding(const std::string& accepted) {
+    // Tokens, each perhaps with a weight: "gzip, deflate", "deflate;q=0.5", "gzip;q=0".
+    Inflates best = Inflates::kNo;
+    std::size_t at = 0;
+    while (at <= accepted.size()) {
+        std::size_t end = accepted.find(',', at);
+        if (end == std::string::npos)
+            end = accepted.size();
+        std::string token = accepted.substr(at, end - at);
+        at = end + 1;
+        token.erase(std::remove_if(token.begin(), token.end(),
+                                   [](unsigned char ch) { return std::isspace(ch) != 0; }),
+                    token.end());
+        for (char& ch : token)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const std::size_t semi = token.find(';');
+        const std::string name = token.substr(0, semi);
+        const std::size_t weight = token.find("q=", semi == std::string::npos ? 0 : semi);
+        if (semi != std::string::npos && weight != std::string::npos &&
+            std::strtod(token.c_str() + weight + 2, nullptr) <= 0.0)
+            continue;  // "q=0": not wanted
+        if (name == "gzip")
+            return Inflates::kGzip;
+        if (name == "deflate")
+            best = Inflates::kDeflate;
+    }
+    return best;
+}
+
+// `body` compressed as gzip or as a zlib stream ("deflate" in HTTP); empty on failure.
+std::string Compressed(const std::string& body, Inflates how) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, how == Inflates::kGzip ? 31 : 15, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out(deflateBound(&z, body.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return done ? out : std::string();
 }
 
 std::string Page(const std::string& title, const std::string& body) {
@@ -142,12 +197,17 @@ bool DemoServer::Start(std::string& error) {
     }
     // A TLS connection starts with its handshake: from there its request is due within the
     // deadline. Replies go out at once rather than after the client's delayed acknowledgement.
+    SSL_CTX_set_app_data(https->ssl_context(), this);
     SSL_CTX_set_info_callback(https->ssl_context(), [](const SSL* ssl, int where, int) {
-        if ((where & SSL_CB_HANDSHAKE_START) != 0) {
+        // A TLS 1.3 connection may see another handshake start after its first (a key
+        // update): only the connection's own handshake counts and arms the watch.
+        if ((where & SSL_CB_HANDSHAKE_START) != 0 && !SSL_is_init_finished(ssl)) {
             int fd = SSL_get_fd(ssl);
             int on = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             ConnectionWatch::Arm(fd);
+            auto* self = static_cast<DemoServer*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+            ++self->m_connections;
         }
     });
     m_https = std::move(https);
@@ -157,13 +217,21 @@ bool DemoServer::Start(std::string& error) {
         return new WorkerPool(*m_watch, WorkerPool::DefaultMaxThreads());
     };
     m_https->set_tcp_nodelay(true);
-    // A client keeps its connection for a while rather than for five requests.
-    m_https->set_keep_alive_max_count(100);
+    // A client keeps its connection for a while rather than for five requests: a whole
+    // session (login, the boards, bets, records, the heartbeat) goes on one connection, which
+    // closes after the idle limit.
+    m_https->set_keep_alive_max_count(100000);
+    m_https->set_keep_alive_timeout(std::max(1, m_options.idleLimitSeconds));
     m_https->set_payload_max_length(m_options.maxBodyBytes);
     // A request without a body is whole once its head is in; one with a body is whole when its
     // handler starts. Bodies must declare their length, so that the limit is checked before
     // anything is read (the library reads a chunked body to its end).
     m_https->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        // Replies are compressed here, only past a size where it pays; the library would
+        // compress every text reply of a client that offers, so it is not told of the offer.
+        // (The request is the library's own object, handed over as const.)
+        tInflates = OfferedEncoding(req.get_header_value("Accept-Encoding"));
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
         if (req.has_header("Transfer-Encoding")) {
             res.status = 411;
             res.set_header("Connection", "close");
@@ -173,8 +241,10 @@ bool DemoServer::Start(std::string& error) {
             ConnectionWatch::Disarm();
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    m_https->set_logger(
-        [](const httplib::Request&, const httplib::Response&) { ConnectionWatch::Rearm(); });
+    m_https->set_logger([this](const httplib::Request&, const httplib::Response&) {
+        ++m_requests;
+        ConnectionWatch::Rearm();
+    });
     // The plain port is our own: the HTTP library gives no hold of an accepted plain socket,
     // so its request heads could not be given a deadline.
     m_http = std::make_unique<PlainHttpServer>(*m_watch, WorkerPool::DefaultMaxThreads());
@@ -216,6 +286,10 @@ void DemoServer::Stop() {
         m_stopping = true;
     }
     m_stopSignal.notify_all();
+    // Kept connections waiting for their next request would hold the workers until their
+    // idle limit: they close now, while requests under way are still answered.
+    if (m_watch)
+        m_watch->CloseResting();
     if (m_https)
         m_https->stop();
     if (m_http)
@@ -375,6 +449,15 @@ void DemoServer::Routes() {
                        const char* type) {
         int trickleMs = 0;
         res.status = Spoil(kind, body, &trickleMs);
+        if (body.size() > m_options.compressAbove && tInflates != Inflates::kNo) {
+            std::string packed = Compressed(body, tInflates);
+            if (!packed.empty()) {
+                res.set_header("Content-Encoding",
+                               tInflates == Inflates::kGzip ? "gzip" : "deflate");
+                body = std::move(packed);
+            }
+        }
+        res.set_header("Vary", "Accept-Encoding");
         if (trickleMs <= 0 || body.empty()) {
             res.set_content(body, type);
             return;

@@ -2,6 +2,7 @@
 // operator's small files, persistent state and a living market, in one object.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -58,8 +59,15 @@ struct ServerOptions {
     // A file of "KIND:HOW" lines read again whenever it changes: its faults are added to the
     // ones above, so that a running service can be made to fail and recover.
     std::string faultFile;
-    // A client must send a whole request (TLS handshake, head and body) within this time.
+    // A client must send a whole request (TLS handshake, head and body) within this time; on
+    // a kept connection the time starts with the request's first byte.
     int requestDeadlineMs = 4000;
+    // A kept HTTPS connection closes after this long without a request. Clients keep theirs
+    // for less (the Ludora client 50 s), so that it is they who close them.
+    int idleLimitSeconds = 60;
+    // HTTPS replies longer than this go out compressed to a client that offers gzip or
+    // deflate; shorter ones would hardly shrink.
+    std::size_t compressAbove = 1024;
     // Largest request body accepted; the largest legitimate one is a chat message.
     std::size_t maxBodyBytes = 16 * 1024;
 };
@@ -82,6 +90,12 @@ public:
     Clock& GetClock() { return m_clock; }
     // Connections closed because their request did not arrive within the deadline.
     std::size_t LateConnectionsClosed() { return m_watch ? m_watch->Closed() : 0; }
+    // HTTPS connections accepted and requests answered on them so far.
+    struct Served {
+        std::size_t connections = 0;
+        std::size_t requests = 0;
+    };
+    Served HttpsServed() const { return {m_connections.load(), m_requests.load()}; }
 
     void SetFault(const std::string& kind, const Fault& fault);
     void ClearFaults();
@@ -133,6 +147,8 @@ private:
     bool m_stopping = false;
     int m_httpsPort = 0;
     int m_httpPort = 0;
+    std::atomic<std::size_t> m_connections{0};
+    std::atomic<std::size_t> m_requests{0};
 };
 
 }  // namespace ludora::demo

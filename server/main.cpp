@@ -150,8 +150,25 @@ int main(int argc, char** argv) {
                 ludora::demo::kDemoPassword);
     std::printf("Press Ctrl+C to stop.\n");
     std::fflush(stdout);
-    int received = 0;
-    sigwait(&signals, &received);
+    // Every minute in which something was served, and once at the end, the log says how many
+    // HTTPS connections and requests the service has served: with kept connections the
+    // requests should far outnumber the connections.
+    auto report = [&server](const char* when) {
+        const auto served = server.HttpsServed();
+        std::printf("ludora-demo-server: %s%zu HTTPS connections, %zu requests served\n", when,
+                    served.connections, served.requests);
+        std::fflush(stdout);
+    };
+    std::size_t reported = 0;
+    const timespec minute{60, 0};
+    while (sigtimedwait(&signals, nullptr, &minute) < 0) {
+        const std::size_t requests = server.HttpsServed().requests;
+        if (requests != reported) {
+            reported = requests;
+            report("");
+        }
+    }
     server.Stop();
+    report("stopped after ");
     return 0;
 }
