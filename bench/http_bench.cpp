@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "base/text.h"
 #include "net/http_task.h"
@@ -248,8 +249,8 @@ BENCHMARK(BM_HandicapBoardOnTheWire)
     ->Unit(benchmark::kMillisecond);
 
 // Requests over a 100 ms round trip. Argument 1: on the kept connection; 0: a new connection
-// for every request (the proxy settings are changed in between, which closes kept ones), the
-// engine's old way. "round_trips" is the wall time of a request in round trips of 100 ms.
+// for every request (the kept one is closed in between), the engine's old way. "round_trips" is the
+// wall time of a request in round trips of 100 ms.
 void BM_SlowLinkRequest(benchmark::State& state) {
     auto& server = Server();
     static auto* link = new ludora::test::SlowLink(server.Address(), 0, server.Address(),
@@ -271,9 +272,12 @@ void BM_SlowLinkRequest(benchmark::State& state) {
     double ms = 0;
     for (auto _ : state) {
         if (!kept) {
+            // Closes the kept connection: the engine closes pools idle past the limit.
             state.PauseTiming();
-            ludora::ProxySettingsChanged(ludora::ProxySettings{ludora::kProxyUser, u"127.0.0.1:9"});
-            ludora::ProxySettingsChanged(ludora::ProxySettings{});
+            const auto limit = ludora::HttpTask::ConnectionIdleLimit();
+            ludora::HttpTask::SetConnectionIdleLimit(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ludora::HttpTask::SetConnectionIdleLimit(limit);
             state.ResumeTiming();
         }
         const auto start = std::chrono::steady_clock::now();

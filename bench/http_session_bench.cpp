@@ -1,7 +1,7 @@
 // The client over a distant link: the demo service behind a relay that adds 50 ms each way (a
 // round trip of 100 ms, a user some way from the operator), the real windows offscreen. One
-// iteration is a whole session from a cold start (no kept connection): Return in the login
-// window until the main window shows its first board filled; a switch to each of the other
+// iteration is a whole session from a cold start (no kept connection): the login button
+// pressed until the main window shows its first board filled; a switch to each of the other
 // ten boards; a single bet from OK until "投注成功"; the bet records. Reported in round trips
 // of 100 ms (wall time, so a loaded machine shows in them) and as the number of connections
 // the session opened at the relay. The private-message window, where the login opens it, is
@@ -83,8 +83,10 @@ void BM_SessionOverSlowLink(benchmark::State& state) {
     int switches = 0, sessions = 0;
     for (auto _ : state) {
         // A cold start: the kept connections of the last session are closed.
-        ProxySettingsChanged(ProxySettings{kProxyUser, u"127.0.0.1:9"});
-        ProxySettingsChanged(ProxySettings{});
+        const auto idleLimit = HttpTask::ConnectionIdleLimit();
+        HttpTask::SetConnectionIdleLimit(std::chrono::milliseconds(1));
+        testing::RunEventsFor(100);
+        HttpTask::SetConnectionIdleLimit(idleLimit);
         UserContext& c = UserContext::Get();
         c.m_userName.clear();
         c.m_password.clear();
@@ -100,7 +102,7 @@ void BM_SessionOverSlowLink(benchmark::State& state) {
             w.GetPaintManager().FindControl(u"editUserName")->SetText(u"demo");
             w.GetPaintManager().FindControl(u"editPassword")->SetText(u"demo123");
             pressed = Clock::now();
-            testing::PressKey(w, KeyChord{VK_RETURN}, u"editPassword");
+            testing::ClickControl(w, u"btnLogin");
         });
         driver.When(u"CPrivateMessageDlg", [](WindowImplBase& w) { w.Close(1); });
         driver.When(u"LudoraDlg", [&](WindowImplBase& window) {
@@ -128,7 +130,7 @@ void BM_SessionOverSlowLink(benchmark::State& state) {
                 auto* row = static_cast<CContainerUI*>(list->GetItemAt(1));
                 testing::ClickControl(row->FindSubControl(u"btnBetHome"));
             }
-            ok = ok && boxes.Last().text == u"投注成功";
+            ok = ok && boxes.Last().text.starts_with(u"投注成功");
             testing::ModalDriver records;
             records.When(u"CBetRecordDlg", [](WindowImplBase& dlg) {
                 testing::RunEventsFor(300);

@@ -226,7 +226,8 @@ bool DemoServer::Start(std::string& error) {
     // A request without a body is whole once its head is in; one with a body is whole when its
     // handler starts. Bodies must declare their length, so that the limit is checked before
     // anything is read (the library reads a chunked body to its end).
-    m_https->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    m_https->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        ++m_requests;  // counted before its answer leaves
         // Replies are compressed here, only past a size where it pays; the library would
         // compress every text reply of a client that offers, so it is not told of the offer.
         // (The request is the library's own object, handed over as const.)
@@ -241,10 +242,8 @@ bool DemoServer::Start(std::string& error) {
             ConnectionWatch::Disarm();
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    m_https->set_logger([this](const httplib::Request&, const httplib::Response&) {
-        ++m_requests;
-        ConnectionWatch::Rearm();
-    });
+    m_https->set_logger(
+        [](const httplib::Request&, const httplib::Response&) { ConnectionWatch::Rearm(); });
     // The plain port is our own: the HTTP library gives no hold of an accepted plain socket,
     // so its request heads could not be given a deadline.
     m_http = std::make_unique<PlainHttpServer>(*m_watch, WorkerPool::DefaultMaxThreads());

@@ -1,5 +1,6 @@
 #include "access/net_wait.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -60,6 +61,7 @@ void CNetWait::Start() {
         return;
     }
     m_started = true;
+    m_shownAt = std::chrono::steady_clock::now();
     WindowId self = IdFromHwnd(GetHWND());
     std::int32_t tag = m_task->Tag();
     // Runs on the engine's thread: it only posts, and names the window by its id, so a wait
@@ -99,7 +101,14 @@ LRESULT CNetWait::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, bool& bH
             if (m_task->IsCancelled()) {
                 End(kWaitCancelled);
             } else if (m_task->IsComplete()) {
-                SetTimer(GetHWND(), kPauseTimer, kPauseMs);
+                const auto up = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - m_shownAt);
+                if (up.count() >= static_cast<long long>(kPauseMs)) {
+                    End(kWaitCompleted);
+                } else {
+                    SetTimer(GetHWND(), kPauseTimer,
+                             kPauseMs - static_cast<UINT>(std::max<long long>(0, up.count())));
+                }
             } else {
                 End(kWaitFailed);
             }

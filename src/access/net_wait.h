@@ -2,6 +2,7 @@
 // user-interface thread keeps running meanwhile.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,8 +39,10 @@ public:
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
-    // Between a completed request and the end of the wait: short enough not to be noticed,
-    // long enough that a wait answered at once does not just flicker.
+    // The wait window stays up at least this long, so that a wait answered at once does not
+    // just flicker: a request answered sooner waits out the rest. One that took longer ends
+    // at once (over a distant link a pause after it would add the cost of another round trip
+    // to every request).
     static constexpr UINT kPauseMs = 100;
     static constexpr UINT_PTR kPauseTimer = 1;
 
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<HttpTask> m_owned;
     HttpTask* m_task;
     bool m_started = false;
+    std::chrono::steady_clock::time_point m_shownAt;  // when the task started, the window up
     int m_result = -1;  // set once the wait is ending; only that close gets through
 };
 

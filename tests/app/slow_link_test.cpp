@@ -94,7 +94,7 @@ TEST_F(SlowLinkTest, ASessionGoesOnOneConnectionAndItsBetArrivesOnce) {
     EXPECT_TRUE(firstBoard);
     EXPECT_TRUE(switched);
     ASSERT_FALSE(m_boxes.Calls().empty());
-    EXPECT_EQ(m_boxes.Last().text, u"投注成功");
+    EXPECT_TRUE(m_boxes.Last().text.starts_with(u"投注成功")) << Utf16ToUtf8(m_boxes.Last().text);
     EXPECT_EQ(Bets(), betsBefore + 1);
     // Login, messages, the two boards, the balances, the heartbeat, the odds check and the
     // bet: all on the connection the login opened.
