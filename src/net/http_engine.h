@@ -6,13 +6,8 @@
 #include <curl/curl.h>
 
 #include <chrono>
-#include <memory>
-#include <mutex>
-#include <optional>
+#include <cstdint>
 #include <string>
-#include <thread>
-#include <unordered_map>
-#include <vector>
 
 #include "net/http_task.h"
 
@@ -71,15 +66,6 @@ struct HttpTask::Transfer {
         curl_slist_free_all(headers);
     }
 };
-
-// Connections are kept between tasks, in one pool per proxy setting: a libcurl share that
-// holds the open connections, the TLS sessions and the resolved names. Every task runs on the
-// engine's one thread, whichever thread started it (the heartbeat has its own), so one pool
-// serves them all and needs no locks. libcurl itself never reuses a connection for another
-// host, port or TLS set-up; the pool per proxy setting keeps a connection, a session or a
-// name looked up through one proxy from ever serving a request made through another. A
-// pool nobody has used for the idle limit is closed with everything in it, and so is one
-// whose proxy setting has been replaced by another.
 
 // The engine's worker, started by the first task that runs.
 void EngineAdd(HttpTask* task);

@@ -7,11 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <thread>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "base/text.h"
 #include "net/http_engine.h"
