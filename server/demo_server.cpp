@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 
+#include "base/crypto.h"
 #include "server/betting_service.h"
 #include "server/chat_service.h"
 #include "server/qr_image.h"
@@ -28,30 +29,6 @@ namespace {
 constexpr const char* kTextGbk = "text/plain; charset=GBK";
 constexpr const char* kHtmlGbk = "text/html; charset=GBK";
 constexpr const char* kHtml = "text/html; charset=UTF-8";
-
-std::string Base64(const std::string& bytes) {
-    static const char* kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                     (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                     static_cast<unsigned char>(bytes[i + 2]);
-        for (int s = 18; s >= 0; s -= 6)
-            out.push_back(kAlphabet[(v >> s) & 63]);
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out.push_back(kAlphabet[(v >> 18) & 63]);
-        out.push_back(kAlphabet[(v >> 12) & 63]);
-        out.push_back(i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=');
-        out.push_back('=');
-    }
-    return out;
-}
 
 // How the client of the request being served would take its reply compressed; set before
 // routing, from the Accept-Encoding header the library no longer sees (see Start).
@@ -512,7 +489,7 @@ void DemoServer::Routes() {
                  [send, host](const httplib::Request&, httplib::Response& res) {
                      // The remote host list: Base64 of the host names with filler characters
                      // scattered in.
-                     std::string encoded = Base64(Utf8ToGbk(host() + "|localhost"));
+                     std::string encoded = Base64Encode(Utf8ToGbk(host() + "|localhost"));
                      std::string text;
                      static const char kFiller[] = "!@#$-";
                      for (std::size_t i = 0; i < encoded.size(); ++i) {

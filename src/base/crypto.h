@@ -1,6 +1,6 @@
 // The standard algorithms the program needs, written here from their standards: AES-256
 // (FIPS-197) for the saved host file, MD5 (RFC 1321) for the registration signature, and
-// Base64 decoding (RFC 4648 alphabet) for the host lists.
+// Base64 (RFC 4648 alphabet) for the host lists.
 #pragma once
 
 #include <array>
@@ -30,5 +30,8 @@ std::string Md5Hex(std::string_view bytes);
 // alphabet ("=" padding included); the whole groups and the bits of a partial group read up
 // to there are kept.
 std::string Base64Decode(std::string_view text);
+
+// Encodes bytes as padded Base64 (what an operator publishes as a host list).
+std::string Base64Encode(std::string_view bytes);
 
 }  // namespace ludora

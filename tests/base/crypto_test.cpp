@@ -152,7 +152,7 @@ TEST(Base64, DecodesStandardExamplesAndStopsOutsideTheAlphabet) {
     }
 }
 
-TEST(Base64, DecodesWhatOpenSslEncodes) {
+TEST(Base64, DecodesWhatOpenSslEncodesAndEncodesAsItDoes) {
     for (std::size_t n = 0; n <= 300; ++n) {
         const auto bytes = RandomBytes(n);
         std::string encoded(4 * ((n + 2) / 3) + 1, '\0');
@@ -165,6 +165,7 @@ TEST(Base64, DecodesWhatOpenSslEncodes) {
         const std::string bare = encoded.substr(0, encoded.find('='));
         EXPECT_EQ(Base64Decode(bare), expected) << "length " << n;
         EXPECT_EQ(Base64Decode(bare + "!@#$" + bare), expected) << "length " << n;
+        EXPECT_EQ(Base64Encode(expected), encoded) << "length " << n;
     }
 }
 

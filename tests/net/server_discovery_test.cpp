@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "base/crypto.h"
 #include "base/text.h"
 #include "net/post_recorder.h"
 #include "net/saved_host.h"
@@ -16,44 +17,18 @@ namespace {
 
 using test::TestServer;
 
-std::string Base64(std::string_view bytes) {
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                     (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                     static_cast<unsigned char>(bytes[i + 2]);
-        for (int s = 18; s >= 0; s -= 6) {
-            out += kAlphabet[(v >> s) & 63];
-        }
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) {
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        }
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 TEST(DiscoveryDecodingTest, HostListsAndMarkedAddresses) {
-    EXPECT_EQ(DecodeHostList(Base64("a.example|b.example|10.0.0.1|d")),
+    EXPECT_EQ(DecodeHostList(Base64Encode("a.example|b.example|10.0.0.1|d")),
               (std::vector<std::u16string>{u"a.example", u"b.example", u"10.0.0.1", u"d"}));
     EXPECT_EQ(DecodeHostList(""), std::vector<std::u16string>{u""});
     // Decoding stops at the first character outside the alphabet.
-    EXPECT_EQ(DecodeHostList(Base64("h1|h2") + "!" + Base64("zz")),
+    EXPECT_EQ(DecodeHostList(Base64Encode("h1|h2") + "!" + Base64Encode("zz")),
               (std::vector<std::u16string>{u"h1", u"h2"}));
-    EXPECT_EQ(DecodeMarked(Base64("0BADF00Dfiles.example0BADF00D.org"), "0BADF00D"),
+    EXPECT_EQ(DecodeMarked(Base64Encode("0BADF00Dfiles.example0BADF00D.org"), "0BADF00D"),
               u"files.example.org");
-    EXPECT_EQ(DecodeMarked(Base64("0BADF00D/list.txt"), "0BADF00D"), u"/list.txt");
+    EXPECT_EQ(DecodeMarked(Base64Encode("0BADF00D/list.txt"), "0BADF00D"), u"/list.txt");
     // Filler anywhere in the Base64 text is as if absent.
-    std::string clean = Base64("alpha.example|beta.example|gamma.example");
+    std::string clean = Base64Encode("alpha.example|beta.example|gamma.example");
     std::u16string filled;
     for (std::size_t i = 0; i < clean.size(); ++i) {
         filled += static_cast<char16_t>(clean[i]);
@@ -89,8 +64,8 @@ protected:
     DiscoveryTest() : m_context(UserContext::Sources{}) {
         test::PostRecorder::Install();
         m_config.marker = "5A3C9E1F";
-        m_config.remoteHost = Base64(m_config.marker + test::FreshLoopbackAddress());
-        m_config.remotePath = Base64(m_config.marker + "/hosts.txt");
+        m_config.remoteHost = Base64Encode(m_config.marker + test::FreshLoopbackAddress());
+        m_config.remotePath = Base64Encode(m_config.marker + "/hosts.txt");
         m_config.probeHost = DeadHost();
         m_hooks.readSavedHost = [this]() -> std::optional<std::u16string> {
             if (m_saved.empty()) {
@@ -168,7 +143,7 @@ TEST_F(DiscoveryTest, RemoteListWithFillerFindsTheHost) {
     options.port = 443;
     options.address = remote_address;
     TestServer remote(options);
-    std::string list = Base64(test::FreshLoopbackAddress() + "|" + good.server.Address());
+    std::string list = Base64Encode(test::FreshLoopbackAddress() + "|" + good.server.Address());
     std::string filled;
     for (std::size_t i = 0; i < list.size(); ++i) {
         filled += list[i];
@@ -177,7 +152,7 @@ TEST_F(DiscoveryTest, RemoteListWithFillerFindsTheHost) {
         }
     }
     remote.Reply("/hosts.txt", 200, "@#" + filled + "$!");
-    m_config.remoteHost = Base64(m_config.marker + remote_address);
+    m_config.remoteHost = Base64Encode(m_config.marker + remote_address);
     m_context.m_hostList = {DeadHost(), DeadHost()};
     ServerDiscovery discovery(m_context, m_config, m_hooks);
     EXPECT_EQ(discovery.GetServerHost(1), good.Name());

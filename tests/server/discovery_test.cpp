@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/crypto.h"
 #include "base/text.h"
 #include "net/saved_host.h"
 #include "net/server_discovery.h"
@@ -39,30 +40,6 @@ private:
     std::optional<std::string> m_previous;
 };
 
-std::string Base64Of(const std::string& bytes) {
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                     (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                     static_cast<unsigned char>(bytes[i + 2]);
-        for (int s = 18; s >= 0; s -= 6)
-            out.push_back(kAlphabet[(v >> s) & 63]);
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out.push_back(kAlphabet[(v >> 18) & 63]);
-        out.push_back(kAlphabet[(v >> 12) & 63]);
-        out.push_back(i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=');
-        out.push_back('=');
-    }
-    return out;
-}
-
 TEST(Discovery, DeadBuiltInHostFallsBackToTheServicesRemoteListAndSavesItsHost) {
     TestService s;
     ASSERT_TRUE(s.started()) << s.error();
@@ -77,7 +54,7 @@ TEST(Discovery, DeadBuiltInHostFallsBackToTheServicesRemoteListAndSavesItsHost) 
     UserContext context{UserContext::Sources{}};
     context.m_hostList = {dead};
     DiscoveryConfig config = DiscoveryConfig::Built();
-    config.remoteHost = Base64Of(config.marker + s.address());
+    config.remoteHost = Base64Encode(config.marker + s.address());
     config.probeHost = Utf8ToUtf16(NextAddress());
     ServerDiscovery::Hooks hooks;
     hooks.readSavedHost = [&] { return ReadSavedHost(folder.Path()); };
@@ -99,7 +76,7 @@ TEST(Discovery, DeadBuiltInHostFallsBackToTheServicesRemoteListAndSavesItsHost) 
     UserContext nextRun{UserContext::Sources{}};
     nextRun.m_hostList = {dead};
     DiscoveryConfig noRemote = config;
-    noRemote.remoteHost = Base64Of(config.marker + NextAddress());
+    noRemote.remoteHost = Base64Encode(config.marker + NextAddress());
     ServerDiscovery again(nextRun, noRemote, hooks);
     EXPECT_EQ(Utf16ToUtf8(again.GetServerHost(0)), s.address());
 }

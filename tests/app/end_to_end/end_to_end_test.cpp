@@ -2,128 +2,30 @@
 // demo account is typed with xdotool, the main window "体育" follows and the service saw the
 // login. Leaves a screenshot of the main window.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "base/text.h"
+#include "client_process.h"
 #include "net/http_task.h"
 #include "net/saved_host.h"
 #include "support/net/test_server.h"
 #include "support/temp_folder.h"
 
-extern char** environ;
-
 namespace ludora {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool OnPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int Sh(const std::string& command) {
-    return std::system(command.c_str());
-}
-
-// Output of a shell command, trailing line breaks removed.
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p) != nullptr) {
-            out += buf;
-        }
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
-        out.pop_back();
-    }
-    return out;
-}
-
-// A child process we started, stopped when the test ends.
-class Child {
-public:
-    Child(std::vector<std::string> argv, const std::vector<std::string>& extraEnv,
-          const std::filesystem::path& cwd = {}) {
-        // The child inherits this process's environment, except the variables given here:
-        // the test itself may run with QT_QPA_PLATFORM=offscreen or another DISPLAY.
-        auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
-        std::vector<std::string> env(extraEnv.begin(), extraEnv.end());
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string_view inherited(*e);
-            const bool overridden = std::any_of(extraEnv.begin(), extraEnv.end(), [&](auto& x) {
-                return nameOf(x) == nameOf(inherited);
-            });
-            if (!overridden) {
-                env.emplace_back(inherited);
-            }
-        }
-        std::vector<char*> args, envp;
-        for (auto& a : argv) {
-            args.push_back(a.data());
-        }
-        args.push_back(nullptr);
-        for (auto& e : env) {
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!cwd.empty()) {
-            posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        }
-        if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            for (int i = 0; i < 50 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) {
-                std::this_thread::sleep_for(100ms);
-            }
-            if (waitpid(m_pid, &status, WNOHANG) == 0) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &status, 0);
-            }
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t m_pid = -1;
-};
-
-template <class F>
-bool Eventually(F done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return done();
-}
+using e2e::Capture;
+using e2e::Child;
+using e2e::Eventually;
+using e2e::OnPath;
+using e2e::Sh;
 
 std::string VendorOfDemo(const std::filesystem::path& database) {
     sqlite3* db = nullptr;
@@ -173,13 +75,7 @@ TEST(EndToEnd, DemoAccountLogsInUnderXvfb) {
     std::filesystem::create_directories(work);
     ASSERT_TRUE(SaveHost(Utf8ToUtf16(address), work));
 
-    std::mt19937 random(std::random_device{}());
-    int displayNumber = 0;
-    do {
-        displayNumber = 200 + static_cast<int>(random() % 600);
-    } while (std::filesystem::exists(std::filesystem::path("/tmp") /
-                                     (".X" + std::to_string(displayNumber) + "-lock")));
-    const std::string display = ":" + std::to_string(displayNumber);
+    const std::string display = e2e::FreeDisplay();
     Child xvfb(
         {Capture("command -v Xvfb"), display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
         {});
