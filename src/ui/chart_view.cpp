@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "base/text.h"
 #include "ui/render_engine.h"
@@ -149,6 +150,7 @@ void CChartViewUI::PaintTrend(HDC hDC) {
     CRenderEngine::DrawRect(hDC, RECT{left, top, right + 1, bottom + 1}, 1, kFrameColor);
 
     const int n = static_cast<int>(m_items.size());
+    m_labelPlaces.assign(m_items.size(), RECT{});
     if (n == 0 || W <= 0) {
         return;
     }
@@ -161,53 +163,29 @@ void CChartViewUI::PaintTrend(HDC hDC) {
     };
     const int slot = W / (n + 1);
 
-    // Labels: each centred under its point. Time and odds keep their width; a last line of
-    // a label of three lines or more (the new handicap) may reach under the neighbours, which
-    // have nothing there, and wraps when even that room is taken. A label that would still
-    // run into the one drawn before it is left out, so that what is shown stays readable;
-    // only labels that can still fit are measured.
-    const int gap = Scale(10);
-    const int room = slot - gap;
-    int freeHead = L;  // where the next time and odds may start
-    int freeTail = L;  // where the next handicap line may start
+    std::vector<int> centres(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
-        const int centre = pointX(k);
-        if (centre <= freeHead) {
+        centres[static_cast<std::size_t>(k)] = pointX(k);
+    }
+    PlaceTrendLabels(centres, RECT{left, B - Scale(160), R - Scale(2), B - Scale(8)}, slot);
+    for (int k = 0; k < n; ++k) {
+        const RECT& place = m_labelPlaces[static_cast<std::size_t>(k)];
+        if (IsRectEmpty(place)) {
             continue;
         }
-        const std::u16string_view label = m_items[k].label;
+        const std::u16string_view label = m_items[static_cast<std::size_t>(k)].label;
+        const int headHeight = m_labelHeadHeights[static_cast<std::size_t>(k)];
         const std::size_t lastBreak = label.rfind(u"<n>");
-        const bool hasTail =
-            lastBreak != std::u16string_view::npos && label.find(u"<n>") != lastBreak;
-        const std::u16string_view head = hasTail ? label.substr(0, lastBreak) : label;
-        const SIZE headSize = CRenderEngine::GetTextSize(m_pManager, head, m_iFont, 0, true);
-        const int headFrom = centre - headSize.cx / 2;
-        if (headFrom < freeHead || headFrom + headSize.cx > R) {
-            continue;
-        }
-        RECT tailRect{};
+        const bool hasTail = headHeight < place.bottom - place.top;
+        RECT headRect{place.left, place.top, place.right, place.top + headHeight};
+        CRenderEngine::DrawHtmlText(hDC, m_pManager, headRect,
+                                    hasTail ? label.substr(0, lastBreak) : label, kLabelTextColor,
+                                    m_iFont, DT_CENTER);
         if (hasTail) {
-            const std::u16string_view tail = label.substr(lastBreak + 3);
-            int width = CRenderEngine::GetTextSize(m_pManager, tail, m_iFont, 0, true).cx;
-            auto fits = [&](int w) {
-                return centre - w / 2 >= freeTail && centre - w / 2 + w <= R;
-            };
-            if (!fits(width)) {
-                width = std::min(width, std::max(room, headSize.cx));
-            }
-            if (!fits(width)) {
-                continue;
-            }
-            tailRect = RECT{centre - width / 2, B - Scale(160) + headSize.cy,
-                            centre - width / 2 + width, B - Scale(8)};
-            CRenderEngine::DrawHtmlText(hDC, m_pManager, tailRect, tail, kLabelTextColor, m_iFont,
-                                        DT_CENTER);
-            freeTail = tailRect.right + gap;
+            RECT tailRect{place.left, place.top + headHeight, place.right, place.bottom};
+            CRenderEngine::DrawHtmlText(hDC, m_pManager, tailRect, label.substr(lastBreak + 3),
+                                        kLabelTextColor, m_iFont, DT_CENTER);
         }
-        RECT headRect{headFrom, B - Scale(160), headFrom + headSize.cx, B - Scale(8)};
-        CRenderEngine::DrawHtmlText(hDC, m_pManager, headRect, head, kLabelTextColor, m_iFont,
-                                    DT_CENTER);
-        freeHead = headRect.right + gap;
     }
 
     // The line stays inside the frame: a value off the scale runs off its edge, never over
@@ -236,6 +214,110 @@ void CChartViewUI::PaintTrend(HDC hDC) {
         }
     }
     CRenderEngine::SetAntiAlias(hDC, false);
+}
+
+namespace {
+
+// The first top from `band.top` down at which a box of `height` over the columns from..to
+// stays `gap` clear of every box placed, and inside the band; none when there is no such top.
+std::optional<int> FreeTop(const std::vector<RECT>& placed, int from, int to, int height,
+                           const RECT& band, int gapX, int gapY) {
+    std::vector<int> tops{static_cast<int>(band.top)};
+    auto across = [&](const RECT& r) { return r.left - gapX < to && from < r.right + gapX; };
+    for (const RECT& r : placed) {
+        if (across(r)) {
+            tops.push_back(static_cast<int>(r.bottom) + gapY);
+        }
+    }
+    std::sort(tops.begin(), tops.end());
+    for (int top : tops) {
+        if (top < band.top || top + height > band.bottom) {
+            continue;
+        }
+        const bool clear = std::none_of(placed.begin(), placed.end(), [&](const RECT& r) {
+            return across(r) && top < r.bottom + gapY && r.top < top + height + gapY;
+        });
+        if (clear) {
+            return top;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Every label is centred under its point. Where it would run into a label beside it, it moves
+// down the band below the frame (labels stagger), and the new handicap under time and odds
+// wraps to the room of two points, then of one, before it moves further. The labels with a new
+// handicap, which are what the trend is read for, take their places first. Only what the band
+// cannot hold at all is left out: labels without a new handicap never take the room of one
+// with it, so a new handicap goes only where other new handicaps fill the band around it
+// (changes a few pixels apart, with far more points than the odds history shows).
+void CChartViewUI::PlaceTrendLabels(const std::vector<int>& centres, const RECT& band, int slot) {
+    const std::size_t n = centres.size();
+    m_labelPlaces.assign(n, RECT{});
+    m_labelHeadHeights.assign(n, 0);
+    const int gapX = Scale(8);
+    const int gapY = Scale(2);
+    std::vector<std::size_t> order;
+    order.reserve(n);
+    auto hasTail = [&](std::size_t k) {
+        const std::u16string_view label = m_items[k].label;
+        const std::size_t lastBreak = label.rfind(u"<n>");
+        return lastBreak != std::u16string_view::npos && label.find(u"<n>") != lastBreak;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (hasTail(k) == (pass == 0)) {
+                order.push_back(k);
+            }
+        }
+    }
+    std::vector<RECT> placed;
+    placed.reserve(n);
+    for (std::size_t k : order) {
+        const std::u16string_view label = m_items[k].label;
+        const bool tail = hasTail(k);
+        const std::size_t lastBreak = label.rfind(u"<n>");
+        const std::u16string_view head = tail ? label.substr(0, lastBreak) : label;
+        const SIZE headSize = CRenderEngine::GetTextSize(m_pManager, head, m_iFont, 0, true);
+        std::u16string_view tailText;
+        SIZE tailSize{0, 0};
+        if (tail) {
+            tailText = label.substr(lastBreak + 3);
+            tailSize = CRenderEngine::GetTextSize(m_pManager, tailText, m_iFont, 0, true);
+        }
+        // Widths to try: the label's own, then its handicap wrapped to two points' room and
+        // to one point's (never narrower than time and odds).
+        std::vector<int> widths{std::max<int>(headSize.cx, tailSize.cx)};
+        if (tail) {
+            for (int span : {2, 1}) {
+                const int w = std::max<int>(headSize.cx, span * slot - gapX);
+                if (w < widths.back()) {
+                    widths.push_back(w);
+                }
+            }
+        }
+        for (int width : widths) {
+            if (width <= 0 || width > band.right - band.left) {
+                continue;
+            }
+            const int tailHeight =
+                tail ? CRenderEngine::GetTextSize(m_pManager, tailText, m_iFont, width, true).cy
+                     : 0;
+            const int height = headSize.cy + tailHeight;
+            const int from = std::clamp(centres[k] - width / 2, static_cast<int>(band.left),
+                                        static_cast<int>(band.right) - width);
+            const std::optional<int> top =
+                FreeTop(placed, from, from + width, height, band, gapX, gapY);
+            if (top) {
+                m_labelPlaces[k] = RECT{from, *top, from + width, *top + height};
+                m_labelHeadHeights[k] = headSize.cy;
+                placed.push_back(m_labelPlaces[k]);
+                break;
+            }
+        }
+    }
 }
 
 int CChartViewUI::LabelWidth(std::u16string_view label, int room, bool html) const {

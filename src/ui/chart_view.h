@@ -30,6 +30,10 @@ public:
     // "shadowimageheight", "pillarimage", "pillarimagewidth", "showhtml", "showtext", "font".
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
+    // Where the trend drew each point's label at its last paint: one rectangle per point,
+    // empty for a label it had no room for.
+    const std::vector<RECT>& LabelPlaces() const { return m_labelPlaces; }
+
     bool IsShowHtml() const { return m_bShowHtml; }
     bool IsShowText() const { return m_bShowText; }
     int GetFont() const { return m_iFont; }
@@ -43,11 +47,15 @@ private:
     // The width a label is given around its centre when `room` is what its slot leaves: its
     // own width when that fits, else the slot, with the last line of a label of three lines
     // or more wrapping (never narrower than the lines before it).
+    // Lays the trend's labels out in `band` under points at `centres`, `slot` apart.
+    void PlaceTrendLabels(const std::vector<int>& centres, const RECT& band, int slot);
     int LabelWidth(std::u16string_view label, int room, bool html) const;
     // The text colour of legends and labels: disabled or not, and never the "none" value 0.
     DWORD LabelColor() const;
 
     std::vector<ChartPoint> m_items;
+    std::vector<RECT> m_labelPlaces;
+    std::vector<int> m_labelHeadHeights;  // of each label placed: its time and odds
     ViewMode m_viewMode = kTrend;
     std::u16string m_sShadowImage;
     int m_nShadowImageHeight = 0;

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +24,20 @@ namespace {
 using testing::CannedService;
 
 constexpr double kOffset = 1.0499999523162842;
+
+// Whether any pixel of the rows top..bottom - 1 and columns left..right - 1 has the orange of
+// a new handicap (#FE5900) as drawn text shows it.
+bool AnyIn(const QImage& image, int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 60 && c.green() < 150 && c.blue() < 60) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 class OddsChartTest : public ::testing::Test {
 protected:
@@ -111,6 +131,63 @@ TEST_F(OddsChartTest, RefusedRepliesAreToldAndTheChartStaysEmpty) {
         }
         EXPECT_EQ(m_boxes.Last().type & MB_ICONMASK, c.icon);
     }
+}
+
+// The odds history at its own size and at its smallest: fifteen points, the line changing at
+// the first and at 3, 4 and 5 and at 8 and 9 (changes in a row), most of them received.
+TEST_F(OddsChartTest, EveryHandicapChangeStaysReadableAtEveryWidth) {
+    const int lines[15] = {3, 3, 3, 4, 5, 6, 6, 6, 7, 8, 8, 8, 8, 8, 8};
+    const std::set<int> changes = {0, 3, 4, 5, 8, 9};
+    std::string reply = "1|15";
+    for (int i = 0; i < 15; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "\n0.%03d|%d|%.6f|%d", 850 + i * 5, lines[i],
+                      46368.5 + (i + 0.5) / 1440.0, i >= 3 ? 1 : 0);
+        reply += line;
+    }
+    m_service.Answer("4022", reply);
+    for (int width : {960, 720}) {  // the layout's size and its smallest width
+        const std::string shot = "odds-history-chart-" + std::to_string(width) + ".png";
+        testing::ModalDriver driver;
+        driver.When(u"COddHistoryChartDlg", [&](WindowImplBase& dlg) {
+            auto* chart =
+                dynamic_cast<CChartViewUI*>(dlg.GetPaintManager().FindControl(u"chartViewOdd"));
+            EXPECT_TRUE(testing::WaitUntil([&] { return chart->Points().size() == 15; }));
+            dlg.ResizeClient(width, 560);
+            testing::RunEventsFor(150);
+            EXPECT_TRUE(testing::SaveWindowShot(dlg, testing::ShotPath(shot.c_str())));
+            const QImage image(QString::fromStdString(testing::ShotPath(shot.c_str())));
+            const std::vector<RECT>& places = chart->LabelPlaces();
+            const RECT pos = chart->GetPos();
+            const int w = pos.right - pos.left - 136;
+            EXPECT_FALSE(image.isNull());
+            EXPECT_EQ(places.size(), 15u);
+            for (std::size_t k = 0; k < places.size() && !image.isNull(); ++k) {
+                // Every label is shown, none runs into another.
+                const RECT& p = places[k];
+                EXPECT_FALSE(IsRectEmpty(p)) << width << ": point " << k;
+                for (std::size_t j = k + 1; j < places.size(); ++j) {
+                    RECT both;
+                    EXPECT_FALSE(IntersectRect(both, p, places[j])) << k << " and " << j;
+                }
+                // Orange under every change of the line, inside its own label, and nowhere
+                // else.
+                const int x = pos.left + 128 + (static_cast<int>(k) + 1) * w / 16;
+                const bool orange = AnyIn(image, std::max<int>(p.left, x - 8), p.top,
+                                          std::min<int>(p.right, x + 8), p.bottom);
+                EXPECT_EQ(orange, changes.count(static_cast<int>(k)) == 1)
+                    << width << ": point " << k;
+            }
+            dlg.Close(IDOK);
+        });
+        COddHistoryChartDlg dlg;
+        dlg.m_matchId = u"77";
+        dlg.m_homeName = u"曼城";
+        dlg.m_sportCode = u"1";
+        RunDialog(dlg, nullptr, u"走势");
+        EXPECT_EQ(driver.Pending(), 0u);
+    }
+    EXPECT_TRUE(m_boxes.Calls().empty());
 }
 
 TEST(OddsChartSkin, TheLayoutHoldsTheChartAndTheTitle) {

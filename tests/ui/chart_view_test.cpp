@@ -125,6 +125,11 @@ bool IsRed(const QImage& image, int x, int y) {
     return c.red() > 200 && c.green() < 80 && c.blue() < 80;
 }
 
+// The orange of a new handicap (#FE5900), as text drawn in it shows.
+bool IsHandicapOrange(const QColor& c) {
+    return c.red() > 200 && c.green() > 60 && c.green() < 150 && c.blue() < 60;
+}
+
 bool IsOrange(const QImage& image, int x, int y) {
     const QColor c = image.pixelColor(x, y);
     return c.red() > 200 && c.green() > 100 && c.green() < 200 && c.blue() < 80;
@@ -245,7 +250,7 @@ TEST(ChartView, TrendJoinsItsPointsOnTheOddsScale) {
     for (int n : {20, 200}) {
         const std::string file = "chart-trend-" + std::to_string(n) + ".png";
         Shoot(u"view=\"trend\" font=\"5\"", TrendPoints(n), file,
-              [n](const QImage& image, CChartViewUI&) {
+              [n](const QImage& image, CChartViewUI& chart) {
                   // The value off the scale runs off the frame, not over the labels or out of
                   // the control.
                   EXPECT_FALSE(AnyIn(image, 0, 504 - 160, 800, 520, [](const QColor& c) {
@@ -254,20 +259,45 @@ TEST(ChartView, TrendJoinsItsPointsOnTheOddsScale) {
                   for (int x = 0; x < image.width(); ++x) {
                       ASSERT_EQ(image.pixelColor(x, 510), QColor(0xF4, 0xF7, 0xFB)) << x;
                   }
-                  // The new handicap of point 8 under its time and odds, in orange (with 20
-                  // points every other label is shown).
-                  const int x8 = 144 + 9 * 632 / 21;
-                  EXPECT_TRUE(n != 20 || AnyIn(image, x8 - 30, 504 - 160 + 32, x8 + 30,
-                                               504 - 160 + 48, [](const QColor& c) {
-                                                   return c.red() > 200 && c.green() > 60 &&
-                                                          c.green() < 150 && c.blue() < 60;
-                                               }));
-                  // Labels that would overlap are left out: every time shown stands apart.
-                  const std::vector<int> runs = InkRuns(image, 144, 784, 504 - 160, 504 - 145);
-                  EXPECT_GE(runs.size(), 8u) << n;
-                  EXPECT_LE(runs.size(), static_cast<std::size_t>(n)) << n;
-                  for (int width : runs) {
-                      EXPECT_LE(width, 36) << n;
+                  // No two labels drawn run into each other, and every one stays in the band
+                  // under the frame.
+                  const std::vector<RECT>& places = chart.LabelPlaces();
+                  ASSERT_EQ(places.size(), static_cast<std::size_t>(n));
+                  std::size_t shown = 0;
+                  for (std::size_t i = 0; i < places.size(); ++i) {
+                      if (IsRectEmpty(places[i])) {
+                          continue;
+                      }
+                      ++shown;
+                      EXPECT_GE(places[i].left, 144) << i;
+                      EXPECT_LE(places[i].right, 784) << i;
+                      EXPECT_GE(places[i].top, 504 - 160) << i;
+                      EXPECT_LE(places[i].bottom, 504 - 8) << i;
+                      for (std::size_t j = i + 1; j < places.size(); ++j) {
+                          RECT both;
+                          EXPECT_FALSE(!IsRectEmpty(places[j]) &&
+                                       IntersectRect(both, places[i], places[j]))
+                              << i << " and " << j;
+                      }
+                  }
+                  if (n == 20) {
+                      // Twenty points stand 30 pixels apart, closer than a time is wide: the
+                      // labels stagger, and every one is shown, each new handicap in orange
+                      // inside its own label under its point.
+                      EXPECT_EQ(shown, 20u);
+                      for (int k : {0, 8, 16}) {
+                          const RECT& p = places[static_cast<std::size_t>(k)];
+                          const int x = 144 + (k + 1) * 632 / 21;
+                          EXPECT_TRUE(p.left < x && x < p.right) << k;
+                          EXPECT_TRUE(AnyIn(image, std::max<int>(p.left, x - 8), p.top,
+                                            std::min<int>(p.right, x + 8), p.bottom,
+                                            IsHandicapOrange))
+                              << k;
+                      }
+                  } else {
+                      // Far more points than room: what is shown is still readable.
+                      EXPECT_GE(shown, 8u);
+                      EXPECT_LT(shown, 200u);
                   }
               });
     }
@@ -306,11 +336,18 @@ TEST(ChartView, PieReusesThePaletteAfterEighteenSlices) {
               EXPECT_EQ(sample(18), QColor(0x3F, 0x96, 0xF5));
               EXPECT_EQ(sample(19), QColor(0xFF, 0x5A, 0x01));
           });
-    // Two equal values: the lower half is the first colour, the upper half the second.
+    // Two equal values: the lower half is the first colour, the upper half the second; the
+    // legend beside the pie names them in their colours (control 768 x 488: the legend rows
+    // at y 233 and 255 from x 599).
     Shoot(u"view=\"pie\"", {{u"主胜", 3.0}, {u"平局", 3.0}}, "chart-pie-2.png",
           [](const QImage& image, CChartViewUI&) {
               EXPECT_EQ(PieColorAt(image, 90.0, 150), QColor(0x3F, 0x96, 0xF5));
               EXPECT_EQ(PieColorAt(image, 270.0, 150), QColor(0xFF, 0x5A, 0x01));
+              EXPECT_EQ(image.pixelColor(608, 242), QColor(0x3F, 0x96, 0xF5));
+              EXPECT_EQ(image.pixelColor(608, 264), QColor(0xFF, 0x5A, 0x01));
+              EXPECT_TRUE(AnyIn(image, 622, 233, 720, 251, IsInk));
+              EXPECT_TRUE(AnyIn(image, 622, 255, 720, 273, IsInk));
+              EXPECT_FALSE(AnyIn(image, 599, 280, 720, 300, IsInk));  // two rows, no more
           });
     // A negative value has no slice; nothing else changes: 199 slices of 360/199 degrees,
     // the fourth drawn one in the fifth colour, and the last one closes the circle.
