@@ -146,7 +146,32 @@ int CPKWSP::Refresh(int throttled) {
     }
     // The base empties the sections before every fetch; they follow the groups shown.
     MirrorSections();
+    if (result != kWaitCompleted) {
+        // The fetch emptied the offers list but left the tree and its selection: show the
+        // offers the board still holds for the selected outcome, which a click on that same
+        // outcome could not bring back (it selects nothing new).
+        ShowSelectedOffers();
+    }
     return result;
+}
+
+void CPKWSP::ShowSelectedOffers() {
+    if (m_pTree == nullptr) {
+        return;
+    }
+    auto* node = dynamic_cast<CTreeNodeUI*>(m_pTree->GetItemAt(m_pTree->GetCurSel()));
+    if (node == nullptr || LevelOfTag(node->GetTag()) != kLevelOutcome) {
+        return;
+    }
+    const int kind = KindOfTag(node->GetTag());
+    if (!ValidKind(kind) || m_lastReplies[static_cast<std::size_t>(kind)].empty()) {
+        return;
+    }
+    CTreeNodeUI* matchNode = node->GetParentNode();
+    CTreeNodeUI* eventNode = matchNode != nullptr ? matchNode->GetParentNode() : nullptr;
+    CTreeNodeUI* kindNode = eventNode != nullptr ? eventNode->GetParentNode() : nullptr;
+    ShowOffers(kind, IndexOfChild(kindNode, eventNode), IndexOfChild(eventNode, matchNode),
+               IndexOfChild(matchNode, node), node->GetUserData());
 }
 
 void CPKWSP::ShowEventFilter() {
@@ -455,13 +480,7 @@ void CPKWSP::OnTreeSelect() {
     }
     m_currentKind = kind;
     if (LevelOfTag(node->GetTag()) == kLevelOutcome) {
-        if (!m_lastReplies[static_cast<std::size_t>(kind)].empty()) {
-            CTreeNodeUI* matchNode = node->GetParentNode();
-            CTreeNodeUI* eventNode = matchNode != nullptr ? matchNode->GetParentNode() : nullptr;
-            CTreeNodeUI* kindNode = eventNode != nullptr ? eventNode->GetParentNode() : nullptr;
-            ShowOffers(kind, IndexOfChild(kindNode, eventNode), IndexOfChild(eventNode, matchNode),
-                       IndexOfChild(matchNode, node), node->GetUserData());
-        }
+        ShowSelectedOffers();
         return;
     }
     if (m_pList != nullptr) {

@@ -92,6 +92,8 @@ public:
 private:
     void CreateKindNodes();
     void OnTreeSelect();
+    // The offers of the outcome selected in the tree, when one is and its kind is loaded.
+    void ShowSelectedOffers();
     void OnFolderClick(CControlUI* sender);
     void BetClicked(const TNotifyUI& msg);
     // After the banker confirmed the notice, the open-market dialog; a market opened there

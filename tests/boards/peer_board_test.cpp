@@ -512,11 +512,24 @@ TEST_F(PeerBoardTest, OpeningAMarketNeedsTheNoticeConfirmedAndRefreshesAfterSucc
 TEST_F(PeerBoardTest, RefusedReplyTakesTheKindsNodesAndAFailedFetchKeepsThem) {
     ASSERT_EQ(m_board.Refresh(0), kWaitCompleted);
     ASSERT_EQ(Kind(1)->GetCountChild(), 2);
+    CTreeNodeUI* outcome = Selected();
+    ASSERT_EQ(Offers()->GetCount(), 2);
     m_server.Reply(kPath, 500, "");
     EXPECT_EQ(m_board.Refresh(0), kWaitFailed);
     EXPECT_EQ(m_boxes.Last().caption, u"网络连接失败");
     EXPECT_EQ(Kind(1)->GetCountChild(), 2);
     EXPECT_TRUE(m_board.HasSections());
+    // The outcome stays selected and its kept offers stay shown: a click on it selects
+    // nothing new, so an empty list could not be brought back.
+    EXPECT_EQ(Selected(), outcome);
+    ASSERT_EQ(Offers()->GetCount(), 2);
+    EXPECT_TRUE(Offers()->IsVisible());
+    EXPECT_EQ(RowText(0, u"btnBet"), u"1|0|0|0|11");
+    EXPECT_EQ(RowText(1, u"btnBet"), u"1|0|0|2|13");
+    testing::RunEventsFor(100);
+    std::filesystem::create_directories(LUDORA_TEST_OUT);
+    EXPECT_TRUE(testing::SaveWindowShot(
+        m_host, std::string(LUDORA_TEST_OUT) + "boards-peer-board-after-failure.png"));
 
     m_server.Reply(kPath, 200, Utf16ToGbk(u"0|系统维护中"));
     EXPECT_EQ(m_board.Refresh(0), kWaitCompleted);
