@@ -26,10 +26,19 @@ void Navigate(CPaintManagerUI& pm, std::u16string_view caption, std::u16string_v
 
 }  // namespace
 
-std::u16string LocalPageAddress(std::u16string_view folder, std::u16string_view page) {
-    std::error_code error;
-    const std::u16string dir = Utf8ToUtf16(std::filesystem::current_path(error).string());
-    return u"file:///" + dir + u"\\" + std::u16string(folder) + u"\\" + std::u16string(page);
+std::u16string LocalPageAddress(LocalPages pages, std::u16string_view page) {
+    // The skin folder is the program's folder followed by "Skin" (set at start-up); the help
+    // pages sit beside it.
+    std::filesystem::path skin(Utf16ToUtf8(CPaintManagerUI::GetResourcePath()));
+    if (!skin.has_filename()) {
+        skin = skin.parent_path();  // the path ends with a separator
+    }
+    const std::filesystem::path folder = pages == LocalPages::kSkin ? skin : skin.parent_path();
+    std::u16string address = u"file:///" + Utf8ToUtf16(folder.string());
+    if (pages == LocalPages::kHelp) {
+        address += u"\\www";
+    }
+    return address + u"\\" + std::u16string(page);
 }
 
 void ShowPage(HWND owner, std::u16string_view caption, std::u16string_view address) {
@@ -40,7 +49,7 @@ void ShowPage(HWND owner, std::u16string_view caption, std::u16string_view addre
 }
 
 void ShowLocalPage(HWND owner, std::u16string_view page) {
-    ShowPage(owner, u"详细信息", LocalPageAddress(u"www", page));
+    ShowPage(owner, u"详细信息", LocalPageAddress(LocalPages::kHelp, page));
 }
 
 void CWebBrowserDlg::Notify(TNotifyUI& msg) {

@@ -8,8 +8,12 @@
 
 namespace ludora {
 
-// "file:///<current directory>\<folder>\<page>", as the local pages are addressed.
-std::u16string LocalPageAddress(std::u16string_view folder, std::u16string_view page);
+// Where the local pages are: the help pages in "www" beside the skin folder, and the pages of
+// the skin (the app's QR codes) in the skin folder itself. Both are found beside the program
+// as the skin is, whatever the current folder.
+enum class LocalPages { kHelp, kSkin };
+// "file:///<folder>\<page>" of a local page.
+std::u16string LocalPageAddress(LocalPages pages, std::u16string_view page);
 
 // Runs the browser dialog over `owner`, titled "详细信息", with `caption` on `address`.
 void ShowPage(HWND owner, std::u16string_view caption, std::u16string_view address);

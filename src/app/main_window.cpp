@@ -151,7 +151,7 @@ void LudoraDlg::OnClick(TNotifyUI& msg) {
          [](LudoraDlg& w) {
              CAppBarCodeDlg dlg;
              dlg.m_caption = u"原生手机APP二维码";
-             dlg.m_address = LocalPageAddress(u"Skin", u"bc.html");
+             dlg.m_address = LocalPageAddress(LocalPages::kSkin, u"bc.html");
              RunDialog(dlg, w.GetHWND(), u"原生手机APP二维码");
          }},
         {u"btnUserInfo", &LudoraDlg::ToggleUserInfo},

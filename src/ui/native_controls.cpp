@@ -518,6 +518,12 @@ void CWebBrowserUI::Navigate2(std::u16string_view url) {
     }
 }
 
+std::u16string CWebBrowserUI::ShownText() const {
+    const auto* w =
+        GetNative() != nullptr ? qobject_cast<QTextBrowser*>(GetNative()->widget.data()) : nullptr;
+    return w != nullptr ? Us(w->toPlainText()) : std::u16string();
+}
+
 void CWebBrowserUI::SetHtml(std::u16string_view html, std::u16string_view) {
     if (GetNative() != nullptr) {
         if (auto* w = qobject_cast<QTextBrowser*>(GetNative()->widget.data())) {

@@ -103,6 +103,8 @@ public:
     void* GetInterface(std::u16string_view name) override;
     void Navigate2(std::u16string_view url);
     std::u16string GetUrl() const { return m_sUrl; }
+    // The text of the page shown, without its markup (empty for a page that failed to load).
+    std::u16string ShownText() const;
     // Shows HTML text (what a page loader calls with a fetched page).
     void SetHtml(std::u16string_view html, std::u16string_view baseUrl);
     void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;

@@ -2,6 +2,7 @@
 // tells, when it closes; a picture of each with an entry in error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "account/web_browser_dlg.h"
 #include "base/text.h"
 #include "net/user_context.h"
+#include "support/net/temp_dir.h"
 #include "support/net/test_ca.h"
 #include "support/net/test_server.h"
 #include "support/temp_folder.h"
@@ -282,18 +284,34 @@ TEST_F(AccountDialogsTest, ChangeOfDetailsChecksTheCurrentPasswordsFirst) {
 }
 
 TEST_F(AccountDialogsTest, BrowserShowsTheLocalPageWithItsCaption) {
+    // Started from another folder: the help pages are still found beside the skin (here the
+    // source tree's "skin" and "www").
+    test::TempFolder elsewhere;
+    test::ScopedCurrentDir away(elsewhere.Path());
     std::u16string title;
     std::u16string url;
+    std::u16string shown;
     testing::ModalDriver driver;
     driver.When(u"CWebBrowserDlg", [&](WindowImplBase& w) {
         title = w.GetPaintManager().FindControl(u"lblTitle")->GetText();
-        url = static_cast<CWebBrowserUI*>(w.GetPaintManager().FindControl(u"ie"))->GetUrl();
+        auto* browser = static_cast<CWebBrowserUI*>(w.GetPaintManager().FindControl(u"ie"));
+        url = browser->GetUrl();
+        shown = browser->ShownText();
+        testing::RunEventsFor(100);
+        EXPECT_TRUE(testing::SaveWindowShot(w, LUDORA_TEST_OUT "help-page.png"));
         w.Close(IDOK);
     });
     ShowLocalPage(nullptr, u"Q2.html");
     EXPECT_EQ(title, u"LUDORA · 详细信息");
     EXPECT_TRUE(url.starts_with(u"file:///"));
     EXPECT_TRUE(url.ends_with(u"\\www\\Q2.html"));
+    EXPECT_NE(shown.find(u"让球盘"), std::u16string::npos) << Utf16ToUtf8(url);
+
+    // The app's QR page is the skin's own.
+    const std::u16string qr = LocalPageAddress(LocalPages::kSkin, u"bc.html");
+    std::u16string path = qr.substr(std::u16string_view(u"file:///").size());
+    std::replace(path.begin(), path.end(), u'\\', u'/');
+    EXPECT_TRUE(std::filesystem::exists(Utf16ToUtf8(path))) << Utf16ToUtf8(qr);
 }
 
 TEST_F(AccountDialogsTest, AppCodeDialogStoresTheFreshImageOrCloses) {
