@@ -315,7 +315,7 @@ int ToInt(std::u16string_view text) {
     return static_cast<int>(v);
 }
 
-double ToDouble(std::u16string_view text) {
+std::optional<double> ToFiniteDouble(std::u16string_view text) {
     std::string digits = NumberPrefix(text);
     // Only decimal forms: hexadecimal floats, "inf" and "nan" are not numbers on the wire.
     size_t i = 0;
@@ -328,11 +328,18 @@ double ToDouble(std::u16string_view text) {
     if (digits.compare(i, 2, "0x") == 0 || digits.compare(i, 2, "0X") == 0) {
         return 0.0;
     }
-    // strtod honours the locale's decimal point; the wire always uses ".". A value beyond the
-    // range of a double ("1e999") is no number either: strtod would make it infinite, which
-    // every "%.2f" of an amount would then show as "inf".
+    // strtod honours the locale's decimal point; the wire always uses ".".
     const double value = strtod_l(digits.c_str(), nullptr, CNumericScope::CLocale());
-    return std::isfinite(value) ? value : 0.0;
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+double ToDouble(std::u16string_view text) {
+    // A value beyond the range of a double ("1e999") is no number either: strtod would make it
+    // infinite, which every "%.2f" of an amount would then show as "inf".
+    return ToFiniteDouble(text).value_or(0.0);
 }
 
 std::u16string AsciiToUtf16(std::string_view ascii) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -85,6 +86,10 @@ std::u16string Format(const char* format, const Args&... args) {
 int ToInt(std::u16string_view text);
 long long ToInt64(std::u16string_view text);
 double ToDouble(std::u16string_view text);
+// ToDouble's reading, or nothing when the number written lies beyond the range of a double
+// ("1e999"), which ToDouble reads as 0: for callers where such a value means something else
+// than zero (a date beyond the calendar).
+std::optional<double> ToFiniteDouble(std::u16string_view text);
 
 // Text with only ASCII characters, widened or narrowed byte for byte (no checks beyond
 // ASCII: others become "?" when narrowing).

@@ -73,10 +73,11 @@ CalendarTime FromEpochSeconds(std::int64_t seconds) {
 // The point in time of a server date value read as local wall-clock time, or nothing when the
 // value names no date of the calendar.
 std::optional<std::time_t> LocalPoint(std::u16string_view server_date) {
-    const double days = ToDouble(server_date);
-    if (!std::isfinite(days) || days >= kLastOleDay + 1.0) {
+    const std::optional<double> read = ToFiniteDouble(server_date);
+    if (!read || *read >= kLastOleDay + 1.0) {
         return std::nullopt;
     }
+    const double days = *read;
     // Every value below 2 (1 January 1900) lies before 1900, however OLE encodes the time of
     // negative days.
     if (days < 2.0) {
