@@ -1,16 +1,20 @@
 // The handicap board from reply text to a shown list: parsing a generated market list reply
-// (1,000 and 5,000 matches, as the demo service writes them) and building the list from the
-// parsed sections, measured separately. Parsing is measured twice: with the kick-off times
-// known from an earlier parse, as on every refresh, and with none known, as on the first.
+// (1,000 and 5,000 matches, as the demo service writes them) and showing the parsed sections
+// in the list (its rows are virtual: controls for the rows in view only), measured separately
+// and together; one wheel step on the shown board (layout and paint); and what a shown
+// 5,000-match board adds to the process's memory. Parsing is measured twice: with the kick-off
+// times known from an earlier parse, as on every refresh, and with none known, as on the first.
 // From the bytes as they arrive, GBK decode + split + parse is measured beside a bare iconv
 // decode of the same bytes and the program's own decode alone, so the ratios are read off one
 // run.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -171,25 +175,114 @@ void BM_IconvDecode(benchmark::State& state) {
     iconv_close(cd);
 }
 
-void BM_BuildList(benchmark::State& state) {
-    CBenchHost host;
-    host.Create(nullptr, u"bench", 0, 0);
-    host.ShowWindow(true, false);
-    Settle();
-    CPKRQP board;
-    BoardSetup setup;
-    setup.owner = host.GetHWND();
-    setup.controls = {host.PM().FindControl(u"listZQRQP")};
-    board.Setup(setup);
-    std::u16string error;
-    board.ParseReply(GeneratedReply(static_cast<int>(state.range(0))), error);
-    for (auto _ : state) {
+// A shown board window with the handicap board set up on its list.
+struct ShownBoard {
+    ShownBoard() {
+        host.Create(nullptr, u"bench", 0, 0);
+        host.ShowWindow(true, false);
+        Settle();
+        BoardSetup setup;
+        setup.owner = host.GetHWND();
+        setup.controls = {host.PM().FindControl(u"listZQRQP")};
+        board.Setup(setup);
+    }
+    ~ShownBoard() { host.Close(IDOK); }
+    // Builds the list from the sections and paints it.
+    void Show() {
         board.BuildList();
-        host.PM().UpdateLayout();
         host.UpdateWindow();
         Settle();
     }
-    state.counters["rows"] = static_cast<double>(board.m_pList->GetCount());
+    CBenchHost host;
+    CPKRQP board;
+};
+
+long RssKiB() {
+    long pages = 0;
+    long rss = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2) {
+            rss = 0;
+        }
+        std::fclose(f);
+    }
+    return rss * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The rows shown from sections already parsed: list, layout, paint.
+void BM_BuildList(benchmark::State& state) {
+    ShownBoard shown;
+    std::u16string error;
+    shown.board.ParseReply(GeneratedReply(static_cast<int>(state.range(0))), error);
+    for (auto _ : state) {
+        shown.Show();
+    }
+    state.counters["rows"] = static_cast<double>(shown.board.m_pList->GetCount());
+    state.counters["controls"] = static_cast<double>(shown.board.m_pList->GetList()->GetCount());
+}
+
+// A refresh from the reply text to the painted list: parse, then the rows shown.
+void BM_ParseAndShow(benchmark::State& state) {
+    ShownBoard shown;
+    const std::u16string reply = GeneratedReply(static_cast<int>(state.range(0)));
+    std::u16string error;
+    shown.board.ParseReply(reply, error);  // the kick-off times known, as on every refresh
+    for (auto _ : state) {
+        shown.board.m_sections.clear();
+        shown.board.m_allEvents.clear();
+        shown.board.m_pList->RemoveAll();
+        benchmark::DoNotOptimize(shown.board.ParseReply(reply, error));
+        shown.Show();
+    }
+    state.counters["rows"] = static_cast<double>(shown.board.m_pList->GetCount());
+}
+
+// One wheel step over the middle of a shown board: the rows bound anew, laid out and painted.
+// The steps go down the list and, at its end, back up.
+void BM_WheelStep(benchmark::State& state) {
+    ShownBoard shown;
+    std::u16string error;
+    shown.board.ParseReply(GeneratedReply(static_cast<int>(state.range(0))), error);
+    shown.Show();
+    CListUI* list = shown.board.m_pList;
+    const RECT body = list->GetList()->GetPos();
+    const POINT mid{(body.left + body.right) / 2, (body.top + body.bottom) / 2};
+    WPARAM up = 0;
+    for (auto _ : state) {
+        const int before = list->GetList()->GetScrollPos();
+        shown.host.PM().HandleEvent(UIEVENT_SCROLLWHEEL, mid, up);
+        shown.host.UpdateWindow();
+        if (list->GetList()->GetScrollPos() == before) {
+            up = 1 - up;
+        }
+    }
+    state.counters["rows"] = static_cast<double>(list->GetCount());
+}
+
+// What a shown board of parsed matches adds to the process: the first build in a fresh
+// process (freed memory stays with the allocator, so run it alone with --benchmark_filter).
+void BM_MemoryGrowth(benchmark::State& state) {
+    const std::u16string reply = GeneratedReply(static_cast<int>(state.range(0)));
+    static long growth = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Settle();
+        const long before = RssKiB();
+        state.ResumeTiming();
+        {
+            ShownBoard shown;
+            std::u16string error;
+            shown.board.ParseReply(reply, error);
+            shown.Show();
+            if (growth < 0) {
+                growth = RssKiB() - before;
+            }
+            state.PauseTiming();
+        }
+        Settle();
+        state.ResumeTiming();
+    }
+    state.counters["rss_growth_MiB"] = static_cast<double>(growth) / 1024.0;
 }
 
 BENCHMARK(BM_ParseReply)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -198,6 +291,9 @@ BENCHMARK(BM_DecodeAndParse)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_DecodeOnly)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IconvDecode)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildList)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndShow)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStep)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryGrowth)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
-// Building and showing a list of rows: rows from a ten-control template in the UI layer,
-// against the same rows hand-built from plain Qt widgets in a scroll area.
+// Building and showing a list of rows: rows from a ten-control template in the UI layer, the
+// same rows as virtual rows (controls for the rows in view only, filled from data), and the
+// same rows hand-built from plain Qt widgets in a scroll area; one wheel step over the
+// virtual rows.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,8 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "ui/list_rows.h"
 #include "ui/window.h"
 
 namespace {
@@ -105,6 +109,78 @@ void BM_TemplateRows(benchmark::State& state) {
     (void)rssAfter;
 }
 
+// The rows as data behind a virtual list: filled from the data, shown and painted.
+void BM_VirtualRows(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    static long rssGrowth = -1;
+    for (auto _ : state) {
+        const long rssBefore = RssKiB();
+        auto dlg = std::make_unique<CBenchDlg>();
+        dlg->Create(nullptr, u"bench", 0, 0);
+        auto* list = static_cast<CListUI*>(dlg->PM().FindControl(u"list"));
+        auto data = std::make_unique<CListRows>(kRow);
+        for (int i = 0; i < rows; ++i) {
+            data->AddRow()
+                .Set(u"lblTime", u"20:00")
+                .Set(u"lblHome", u"曼彻斯特联")
+                .Set(u"btnHome", u"1.925")
+                .Set(u"lblLine", u"半球/一球")
+                .Set(u"lblAway", u"利物浦")
+                .Set(u"btnAway", u"1.975")
+                .Set(u"lblDraw", u"3.40")
+                .Set(u"lblInfo", u"英超");
+        }
+        list->SetDataProvider(data.get());
+        dlg->ShowWindow(true, false);
+        dlg->PM().UpdateLayout();
+        dlg->UpdateWindow();
+        Settle();
+        if (rssGrowth < 0) {
+            rssGrowth = RssKiB() - rssBefore;
+        }
+        state.PauseTiming();
+        dlg.reset();
+        data.reset();
+        Settle();
+        state.ResumeTiming();
+    }
+    state.counters["rss_growth_MiB"] = static_cast<double>(rssGrowth) / 1024.0;
+}
+
+// One wheel step over the virtual rows: bound anew, laid out and painted.
+void BM_VirtualWheelStep(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    CBenchDlg dlg;
+    dlg.Create(nullptr, u"bench", 0, 0);
+    auto* list = static_cast<CListUI*>(dlg.PM().FindControl(u"list"));
+    list->SetAttribute(u"vscrollbar", u"true");
+    CListRows data(kRow);
+    for (int i = 0; i < rows; ++i) {
+        data.AddRow()
+            .Set(u"lblTime", u"20:00")
+            .Set(u"lblHome",
+                 u"曼彻斯特联 " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)))
+            .Set(u"btnHome", u"1.925")
+            .Set(u"lblAway", u"利物浦");
+    }
+    list->SetDataProvider(&data);
+    dlg.ShowWindow(true, false);
+    dlg.UpdateWindow();
+    Settle();
+    const RECT body = list->GetList()->GetPos();
+    const POINT mid{(body.left + body.right) / 2, (body.top + body.bottom) / 2};
+    WPARAM up = 0;
+    for (auto _ : state) {
+        const int before = list->GetList()->GetScrollPos();
+        dlg.PM().HandleEvent(UIEVENT_SCROLLWHEEL, mid, up);
+        dlg.UpdateWindow();
+        if (list->GetList()->GetScrollPos() == before) {
+            up = 1 - up;
+        }
+    }
+    dlg.Close(IDOK);
+}
+
 void BM_PlainQtRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     long rssBefore = 0;
@@ -169,7 +245,9 @@ void BM_PlainQtRows(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TemplateRows)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VirtualRows)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQtRows)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VirtualWheelStep)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // Loads what every window needs once per process (platform, style, the CJK font) so the
 // memory figures count the rows, not the first window.

@@ -107,6 +107,8 @@ private:
     // The page whose select button is `name`, or -1.
     static int PageOfButton(std::u16string_view name);
     void RefreshCurrent(int throttled);
+    // Up, Down, PageUp, PageDown, Home and End scroll the current board's list.
+    void ScrollCurrent(UINT key);
     void ShowEventFilter();
     void SetFilterButtonText();
     void ForwardToBoard(TNotifyUI& msg);

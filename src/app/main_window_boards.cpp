@@ -4,6 +4,7 @@
 #include "ui/container.h"
 #include "ui/controls.h"
 #include "ui/key_map.h"
+#include "ui/list.h"
 
 namespace ludora {
 
@@ -40,6 +41,10 @@ bool LudoraDlg::OnKey(const KeyChord& key) {
         for (int page = 0; page < kBoardCount; ++page) {
             entries.push_back({kPageKeys[static_cast<std::size_t>(page)],
                                [page](LudoraDlg& w) { w.SelectBoard(page); }});
+        }
+        for (const UINT scroll : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END}) {
+            entries.push_back(
+                {KeyChord{scroll}, [scroll](LudoraDlg& w) { w.ScrollCurrent(scroll); }});
         }
         return KeyMap<LudoraDlg>(std::move(entries));
     }();
@@ -126,6 +131,12 @@ void LudoraDlg::RefreshCurrent(int throttled) {
     if (throttled == 0) {
         // Asked for now (刷新, F5): the next periodic refresh is two minutes from here.
         RestartRefreshPeriod();
+    }
+}
+
+void LudoraDlg::ScrollCurrent(UINT key) {
+    if (CPKBase* board = Board(m_current); board != nullptr && board->m_pList != nullptr) {
+        board->m_pList->ScrollByKey(key);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "access/request.h"
 #include "base/text.h"
 #include "betentry/select_events_dlg.h"
+#include "boards/board_sections.h"
 #include "boards/single_bet_dlg.h"
 #include "domain/bet_text.h"
 #include "net/client_settings.h"
@@ -32,34 +33,6 @@ namespace ludora {
 namespace {
 
 constexpr std::u16string_view kPromptCaption = u"提示";
-
-// Every control below `c` that reacts to clicks gets the row's tag.
-void TagButtons(CControlUI* c, UINT_PTR tag) {
-    if (c->GetInterface(u"Button") != nullptr) {
-        c->SetTag(tag);
-    }
-    const int n = c->GetChildCount();
-    for (int i = 0; i < n; ++i) {
-        TagButtons(c->GetChildAt(i), tag);
-    }
-}
-
-// Equality of two texts as one block compare: the section search runs once per match over
-// every section, and names of one length are common.
-bool SameText(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
-}
-
-CControlUI* FindIn(CControlUI* root, std::u16string_view name) {
-    if (root->GetName() == name) {
-        return root;
-    }
-    if (auto* container = dynamic_cast<CContainerUI*>(root)) {
-        return container->FindSubControl(name);
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -288,15 +261,6 @@ const DateAndTime& StartTimes::Get(std::u16string_view serverDate) {
     return it->second;
 }
 
-void SetRowText(CControlUI* row, std::u16string_view name, std::u16string_view text) {
-    if (row == nullptr) {
-        return;
-    }
-    if (CControlUI* c = FindIn(row, name)) {
-        c->SetText(text);
-    }
-}
-
 TwoWayOdds AdjustTwoWay(std::u16string_view x, std::u16string_view y, std::u16string_view sum) {
     const double a = ReplyDouble(x);
     const double b = ReplyDouble(y);
@@ -384,6 +348,9 @@ int CPKBase::Refresh(int throttled) {
     const Reply fetched = RunUnderWait(m_hOwner, ServerRequest(m_requestPath));
     const int result = static_cast<int>(fetched.Outcome());
     if (fetched.Completed()) {
+        // Where the user is now (the rows stayed in view while the fetch ran), for the rows
+        // of the reply.
+        const BoardPlace place = CapturePlace();
         m_sections.clear();
         if (m_pList != nullptr) {
             m_pList->RemoveAll();
@@ -410,6 +377,7 @@ int CPKBase::Refresh(int throttled) {
             }
             NoteOdds();
             BuildList();
+            RestorePlace(place);
         }
     } else if (fetched.Failed()) {
         m_failedFetchTime = BoardNow();
@@ -453,28 +421,6 @@ void CPKBase::NoteOdds() {
         }
     }
     m_oddsMoves.End();
-}
-
-bool CPKBase::OnExpandClick(TNotifyUI& msg) {
-    if (msg.sType != u"click" || msg.pSender == nullptr || msg.pSender->GetName() != u"btnExpand") {
-        return false;
-    }
-    CControlUI* button = msg.pSender;
-    const bool expand = button->GetUserData() != u"1";
-    button->SetUserData(expand ? u"1" : u"0");
-    button->SetBkImage(expand ? u"btn_minus.png" : u"btn_add.png");
-    const UINT_PTR tag = button->GetTag();
-    if (tag < static_cast<UINT_PTR>(kTagUnit) || m_pList == nullptr) {
-        return true;
-    }
-    const int header = static_cast<int>(tag % kTagUnit);
-    const int count = static_cast<int>(tag / kTagUnit);
-    for (int i = header + 1; i <= header + count; ++i) {
-        if (CControlUI* row = m_pList->GetItemAt(i)) {
-            row->SetVisible(expand);
-        }
-    }
-    return true;
 }
 
 void CPKBase::AddEventName(std::u16string_view name) {
@@ -617,83 +563,6 @@ bool CPKBase::ParseMatchLines(std::u16string_view reply, std::u16string& error,
         FileMatch(start.date, MatchFromLine(v, start));
     }
     return true;
-}
-
-void CPKBase::FileMatch(std::u16string_view date, MatchOdds&& match) {
-    // Boards have tens of events at most; the last section is the usual hit.
-    for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
-        if (SameText(it->eventName, match.eventName) && SameText(it->date, date)) {
-            it->matches.push_back(std::move(match));
-            return;
-        }
-    }
-    EventSection section;
-    section.eventName = match.eventName;
-    section.date = std::u16string(date);
-    section.matches.push_back(std::move(match));
-    m_sections.push_back(std::move(section));
-}
-
-void CPKBase::BuildSections(std::u16string_view itemLayout, const RowFiller& fill) {
-    if (m_pList == nullptr) {
-        return;
-    }
-    m_pList->RemoveAll();
-    if (m_sections.empty()) {
-        MessageBox(m_hOwner, u"暂无赛事", kPromptCaption, MB_ICONINFORMATION);
-        return;
-    }
-    CPaintManagerUI* manager = m_pList->GetManager();
-    CDialogBuilder builder;
-    int running = 0;
-    for (std::size_t s = 0; s < m_sections.size(); ++s) {
-        const EventSection& section = m_sections[s];
-        CControlUI* header = builder.Create(u"UIListSection.xml", {}, nullptr, manager, nullptr);
-        if (header == nullptr) {
-            return;
-        }
-        m_pList->Add(header);
-        const int count = static_cast<int>(section.matches.size());
-        if (CControlUI* expand = FindIn(header, u"btnExpand")) {
-            expand->SetTag(static_cast<UINT_PTR>(count) * kTagUnit +
-                           static_cast<UINT_PTR>(running));
-        }
-        if (CControlUI* date = FindIn(header, u"lbleventTime")) {
-            date->SetText(section.date);
-        }
-        if (CControlUI* name = FindIn(header, u"lbleventName")) {
-            name->SetText(section.eventName);
-        }
-        for (int m = 0; m < count; ++m) {
-            CControlUI* row = builder.Create(itemLayout, {}, nullptr, manager, nullptr);
-            if (row == nullptr) {
-                return;
-            }
-            m_pList->Add(row);
-            const MatchOdds& match = section.matches[static_cast<std::size_t>(m)];
-            fill(row, match);
-            if (m_oddsMoves.AnyMoved()) {
-                for (const OddsCell& cell : OddsCells()) {
-                    ShowOddsMove(FindIn(row, cell.control), MoveOf(match.matchId, cell.slot));
-                }
-            }
-            TagButtons(row, static_cast<UINT_PTR>(m) * kTagUnit + static_cast<UINT_PTR>(s));
-        }
-        running += count + 1;
-    }
-}
-
-const MatchOdds* CPKBase::MatchFromTag(CControlUI* control) const {
-    if (control == nullptr) {
-        return nullptr;
-    }
-    const UINT_PTR tag = control->GetTag();
-    const std::size_t section = tag % kTagUnit;
-    const std::size_t match = tag / kTagUnit;
-    if (section >= m_sections.size() || match >= m_sections[section].matches.size()) {
-        return nullptr;
-    }
-    return &m_sections[section].matches[match];
 }
 
 OddsFormat CPKBase::TwoWayFormat() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,7 @@ namespace ludora {
 
 class CListUI;
 class CPaintManagerUI;
+class CSectionRows;
 
 // Sport filters of the boards that serve both sports: every match, football only (anything
 // but "9"), basketball only ("9").
@@ -158,6 +160,18 @@ struct OddsCell {
     SlotValue value = SlotValue::Odds;
 };
 
+// Where the user is in a board's list: the row at the top (a match by id, or else a section
+// header by event and date) with the pixels of it scrolled off, and the selected row.
+struct BoardPlace {
+    bool hasTop = false;
+    std::u16string topMatch;  // empty for a section header
+    std::u16string topEvent, topDate;
+    int hiddenPixels = 0;
+    bool hasSelection = false;
+    std::u16string selectedMatch;
+    std::u16string selectedEvent, selectedDate;
+};
+
 class CPKBase {
 public:
     CPKBase();
@@ -221,6 +235,8 @@ public:
     // The controls of a row that show odds or lines, by slot; none for a board whose rows
     // show no odds.
     virtual std::span<const OddsCell> OddsCells() const { return {}; }
+    // The list's rows made from the sections (BuildSections): which match each row shows.
+    CSectionRows& SectionRows();
     // How slot `slot` of match `matchId` moved between the last two fetches.
     OddsMove MoveOf(std::u16string_view matchId, int slot) const {
         return m_oddsMoves.Move(matchId, slot);
@@ -230,6 +246,12 @@ protected:
     // Records the odds and lines of the reply just read, for the marks of BuildList: by
     // default every OddsCells slot of every match of the sections.
     virtual void NoteOdds();
+    // The user's place in the list, taken before a refresh empties it and given back after
+    // the new rows are in: the same match at the top, the same row selected. Collapsed
+    // sections stay collapsed by themselves (the rows remember them by event and date).
+    BoardPlace CapturePlace() const;
+    void RestorePlace(const BoardPlace& place);
+
     // The values of the fetches compared by NoteOdds.
     OddsMoves m_oddsMoves;
     std::int64_t m_failedFetchTime = 0;
@@ -269,7 +291,9 @@ protected:
     // Fills the list: per section a header from "UIListSection.xml", then one row per match
     // from `itemLayout`, filled by `fill`; every button of a row is tagged
     // match index * 65536 + section index, each header's "btnExpand"
-    // match count * 65536 + the header's list index. No sections: "暂无赛事".
+    // match count * 65536 + the header's list index. No sections: "暂无赛事". The rows are
+    // virtual: `fill` runs for the rows in view, again whenever a control is reused for
+    // another match, on a control that has the item layout's own look (colours, borders).
     using RowFiller = std::function<void(CControlUI* row, const MatchOdds& match)>;
     void BuildSections(std::u16string_view itemLayout, const RowFiller& fill);
     // The match a row control's tag names, or nullptr when the tag points past the current
@@ -293,6 +317,9 @@ protected:
     // The odds of one side of a two-way market in that format, from the match's slots of its
     // net and its decimal odds.
     static std::u16string OddsShown(const MatchOdds& match, int netSlot, int decimalSlot);
+
+private:
+    std::unique_ptr<CSectionRows> m_sectionRows;
 };
 
 }  // namespace ludora

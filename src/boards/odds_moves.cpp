@@ -66,6 +66,16 @@ void OddsMoves::Settle() {
     m_moves.clear();
 }
 
+std::u16string_view MovedArrow(OddsMove move) {
+    return move == OddsMove::Up ? kMovedUpArrow : move == OddsMove::Down ? kMovedDownArrow : u"";
+}
+
+std::uint32_t MovedColor(OddsMove move) {
+    return move == OddsMove::None
+               ? 0
+               : ParseColor(move == OddsMove::Up ? kMovedUpColour : kMovedDownColour);
+}
+
 void ShowOddsMove(CControlUI* control, OddsMove move) {
     if (control == nullptr || move == OddsMove::None) {
         return;

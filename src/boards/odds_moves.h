@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ private:
 // Shows `move` on `control`: an arrow after its text and the colour of the move (green up,
 // red down). None leaves the control as it is.
 void ShowOddsMove(CControlUI* control, OddsMove move);
+
+// What ShowOddsMove adds for `move`: the arrow after the text (empty for None) and the colour
+// (0 for None), for rows kept as data.
+std::u16string_view MovedArrow(OddsMove move);
+std::uint32_t MovedColor(OddsMove move);
 
 // The arrows ShowOddsMove puts after a text.
 inline constexpr std::u16string_view kMovedUpArrow = u" ▲";

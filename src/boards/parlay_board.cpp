@@ -31,6 +31,9 @@ namespace {
 
 constexpr std::u16string_view kPromptCaption = u"提示";
 constexpr char16_t kBasketball[] = u"9";
+// A picked side looks like a pressed odds button: the pressed background, the orange border.
+constexpr DWORD kPickedBkColor = 0xFFFFE3B3;
+constexpr DWORD kPickedBorderColor = 0xFFF08C00;
 constexpr int kMinimumTotal = 10;
 
 CControlUI* Child(CControlUI* row, std::u16string_view name) {
@@ -315,7 +318,7 @@ std::span<const OddsCell> CPKGG::OddsCells() const {
 
 void CPKGG::BuildList() {
     m_built = true;
-    BuildSections(u"UIListGGItem.xml", [](CControlUI* row, const MatchOdds& match) {
+    BuildSections(u"UIListGGItem.xml", [this](CControlUI* row, const MatchOdds& match) {
         SetChildText(row, u"lblTime", match.startTime);
         SetChildText(row, u"lblHome", match.homeName);
         SetChildText(row, u"lblHomeOdd", match.Slot(4));
@@ -329,9 +332,42 @@ void CPKGG::BuildList() {
         }
         SetChildText(row, u"lblAway", match.awayName);
         SetChildText(row, u"lblAwayOdd", match.Slot(8));
+        MarkPick(row, match);
     });
     if (!m_sections.empty()) {
         RebuildBetCard();
+    }
+}
+
+std::u16string_view CPKGG::PickedButton(const MatchOdds& match) const {
+    for (const BetCardEntry& entry : m_betCard) {
+        if (entry.matchId != match.matchId) {
+            continue;
+        }
+        if (entry.betKind == u"0") {
+            if (entry.betItemId == match.Slot(2)) {
+                return u"btnBetHome";
+            }
+            if (entry.betItemId == match.Slot(6)) {
+                return u"btnBetAway";
+            }
+        }
+        return u"btnMore";
+    }
+    return {};
+}
+
+void CPKGG::MarkPick(CControlUI* row, const MatchOdds& match) const {
+    const std::u16string_view name = PickedButton(match);
+    if (CControlUI* button = name.empty() ? nullptr : Child(row, name)) {
+        button->SetBkColor(kPickedBkColor);
+        button->SetBorderColor(kPickedBorderColor);
+    }
+}
+
+void CPKGG::ShowPicks() {
+    if (m_pList != nullptr) {
+        m_pList->RefreshRows();
     }
 }
 
@@ -352,6 +388,8 @@ void CPKGG::ClearCardLists() {
     if (m_pCardList != nullptr) {
         m_pCardList->RemoveAll();
     }
+    m_cardRows.Clear();
+    ShowPicks();
     if (m_pStakeList != nullptr) {
         m_pStakeList->RemoveAll();
     }
@@ -375,19 +413,15 @@ void CPKGG::RebuildBetCard() {
     CDialogBuilder builder;
     if (m_pCardList != nullptr) {
         for (const BetCardEntry& entry : m_betCard) {
-            CControlUI* row = builder.Create(u"UIListBetCardItem.xml", {}, nullptr,
-                                             m_pCardList->GetManager(), nullptr);
-            if (row == nullptr) {
-                break;
-            }
-            m_pCardList->Add(row);
-            SetChildText(row, u"lblMatchName", entry.matchTitle);
-            SetChildText(row, u"lblWanFa", BetKindName(entry.betKind));
-            SetChildText(row, u"lblChoice", entry.selectionText);
-            SetChildText(row, u"lblOdd", entry.displayedOdds);
-            if (CControlUI* remove = Child(row, u"btnBetCardCheck")) {
-                remove->SetUserData(entry.betItemId);
-            }
+            m_cardRows.AddRow()
+                .Set(u"lblMatchName", entry.matchTitle)
+                .Set(u"lblWanFa", BetKindName(entry.betKind))
+                .Set(u"lblChoice", entry.selectionText)
+                .Set(u"lblOdd", entry.displayedOdds)
+                .SetUserData(u"btnBetCardCheck", entry.betItemId);
+        }
+        if (!m_cardRows.Empty()) {
+            m_pCardList->SetDataProvider(&m_cardRows);
         }
     }
     if (m_pStakeList != nullptr) {
@@ -413,6 +447,7 @@ void CPKGG::RebuildBetCard() {
             }
         }
     }
+    ShowPicks();
     ShowCardReturn();
 }
 

@@ -14,6 +14,7 @@
 
 #include "boards/board_base.h"
 #include "domain/parlay.h"
+#include "ui/list_rows.h"
 
 namespace ludora {
 
@@ -116,6 +117,10 @@ public:
     // "可赢 X 元" under the stakes for the return the confirmation would name, while the stakes
     // are enough to send; hidden otherwise.
     void ShowCardReturn();
+    // Which odds button of a match row shows a pick of the card: "btnBetHome" or "btnBetAway"
+    // for a handicap pick of that side, "btnMore" for a pick of another market of the match;
+    // empty when the card holds no pick of the match.
+    std::u16string_view PickedButton(const MatchOdds& match) const;
 
 private:
     enum class Side { Home, Away };
@@ -128,6 +133,13 @@ private:
     // Notes the stakes typed in the stake list by type code, before its rows go.
     void KeepTypedStakes();
     bool KeepsSport(std::u16string_view sportCode) const;
+    // Marks the picked odds button of a match row (the look of a pressed odds button).
+    void MarkPick(CControlUI* row, const MatchOdds& match) const;
+    // The match rows in view show the card as it is now.
+    void ShowPicks();
+
+    // The card's rows, one per pick.
+    CListRows m_cardRows{u"UIListBetCardItem.xml"};
 
     // Set by BuildList: the refresh that cleared the card lists has shown a reply.
     bool m_built = false;

@@ -73,14 +73,6 @@ int IndexOfChild(const CTreeNodeUI* parent, const CTreeNodeUI* child) {
     return -1;
 }
 
-void SetChildText(CControlUI* row, std::u16string_view name, std::u16string_view text) {
-    if (auto* container = dynamic_cast<CContainerUI*>(row)) {
-        if (CControlUI* c = container->FindSubControl(name)) {
-            c->SetText(text);
-        }
-    }
-}
-
 // stake / net odds - taken, truncated toward zero: what a taker may still stake. Net odds of
 // zero or less (or no number) leave nothing to take rather than an endless amount.
 int AvailableAmount(double stake, double netOdds, double taken) {
@@ -372,6 +364,7 @@ void CPKWSP::ShowOffers(int kind, int eventIndex, int matchIndex, int outcomeInd
         return;
     }
     m_pList->RemoveAll();
+    m_offerRows.Clear();
     m_pList->SetVisible(true);
     if (m_pNoData != nullptr) {
         m_pNoData->SetVisible(false);
@@ -382,34 +375,25 @@ void CPKWSP::ShowOffers(int kind, int eventIndex, int matchIndex, int outcomeInd
         const auto m = static_cast<std::size_t>(matchIndex);
         if (e < groups.size() && m < groups[e].matches.size()) {
             const std::vector<PeerOffer>& offers = groups[e].matches[m].offers;
-            CDialogBuilder builder;
+            const OddsMoves& moves = m_offerMoves[static_cast<std::size_t>(kind)];
             for (std::size_t i = 0; i < offers.size(); ++i) {
                 const PeerOffer& offer = offers[i];
                 if (offer.selection != selection) {
                     continue;
                 }
-                CControlUI* row = builder.Create(u"UIListWSPItem.xml", {}, nullptr,
-                                                 m_pList->GetManager(), nullptr);
-                if (row == nullptr) {
-                    break;
-                }
-                m_pList->Add(row);
-                SetChildText(row, u"lblTime", offer.startTime);
-                SetChildText(row, u"lblBanker", offer.banker);
-                SetChildText(row, u"lblOdd", offer.displayedOdds);
-                if (auto* container = dynamic_cast<CContainerUI*>(row)) {
-                    ShowOddsMove(
-                        container->FindSubControl(u"lblOdd"),
-                        m_offerMoves[static_cast<std::size_t>(kind)].Move(offer.offerId, 0));
-                }
-                SetChildText(row, u"lblBankerAmount", offer.stakeText);
-                SetChildText(row, u"lblAvailableAmount", offer.availableText);
-                if (auto* container = dynamic_cast<CContainerUI*>(row)) {
-                    if (CControlUI* bet = container->FindSubControl(u"btnBet")) {
-                        bet->SetUserData(Format("%d|%d|%d|%d|%s", kind, eventIndex, matchIndex,
-                                                static_cast<int>(i), offer.offerId));
-                    }
-                }
+                const OddsMove move = moves.Move(offer.offerId, 0);
+                m_offerRows.AddRow()
+                    .Set(u"lblTime", offer.startTime)
+                    .Set(u"lblBanker", offer.banker)
+                    .Set(u"lblOdd", offer.displayedOdds + std::u16string(MovedArrow(move)),
+                         MovedColor(move))
+                    .Set(u"lblBankerAmount", offer.stakeText)
+                    .Set(u"lblAvailableAmount", offer.availableText)
+                    .SetUserData(u"btnBet", Format("%d|%d|%d|%d|%s", kind, eventIndex, matchIndex,
+                                                   static_cast<int>(i), offer.offerId));
+            }
+            if (!m_offerRows.Empty()) {
+                m_pList->SetDataProvider(&m_offerRows);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "boards/board_base.h"
+#include "ui/list_rows.h"
 
 namespace ludora {
 
@@ -108,6 +109,8 @@ private:
 
     // Per kind: how the odds of its offers moved between its last two fetches.
     std::array<OddsMoves, kKindSlots> m_offerMoves;
+    // The offers list's rows: the offers of the outcome shown.
+    CListRows m_offerRows{u"UIListWSPItem.xml"};
 
     bool m_inFolderClick = false;
 };

@@ -69,6 +69,7 @@ void CAccountRecordsDlg::Query() {
         return;
     }
     list->RemoveAll();
+    m_rows.Clear();
     auto* from = dynamic_cast<CDateTimeUI*>(m_PaintManager.FindControl(u"dtFrom"));
     auto* to = dynamic_cast<CDateTimeUI*>(m_PaintManager.FindControl(u"dtTo"));
     if (from == nullptr || to == nullptr) {
@@ -172,12 +173,14 @@ int CAccountRecordsDlg::ParseMovements(const std::u16string& reply, std::u16stri
         return 0;
     }
     for (const AccountMovement& m : *movements) {
-        auto* row = new CListTextElementUI;
-        list->Add(row);
+        CListRows::Row& row = m_rows.AddRow();
         for (std::size_t column = 0; column < m.texts.size(); ++column) {
-            row->SetText(static_cast<int>(column), m.texts[column]);
+            row.SetText(static_cast<int>(column), m.texts[column]);
         }
-        row->SetTextColor(2, MoneyColor(m.amount));
+        row.SetTextColor(2, MoneyColor(m.amount));
+    }
+    if (!m_rows.Empty()) {
+        list->SetDataProvider(&m_rows);
     }
     return 1;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/list_rows.h"
 #include "ui/window.h"
 
 namespace ludora {
@@ -51,6 +52,8 @@ private:
     void ShowBalanceLine();
 
     std::u16string m_strXml;
+    // The movements shown: the list makes controls only for those in view.
+    CListRows m_rows;
 };
 
 }  // namespace ludora

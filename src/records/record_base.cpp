@@ -50,6 +50,7 @@ void CBRBase::Query() {
     if (m_pList != nullptr) {
         m_pList->RemoveAll();
     }
+    m_rows.Clear();
     ClearDetails();
     // The summary goes with the rows it counted: a query that then fails leaves both empty,
     // never an old sum over an emptied list when the user comes back to it.
@@ -82,6 +83,11 @@ void CBRBase::Query() {
 }
 
 int CBRBase::ParseFrame(const std::u16string& reply, std::u16string& error, const LineWalk& walk) {
+    // A reply replaces the rows there were.
+    if (m_pList != nullptr && m_pList->GetDataProvider() == &m_rows) {
+        m_pList->RemoveAll();
+    }
+    m_rows.Clear();
     if (reply.size() < 2) {
         error = kNoDataText;
         return 0;
@@ -104,28 +110,29 @@ int CBRBase::ParseFrame(const std::u16string& reply, std::u16string& error, cons
         if (m_pList != nullptr) {
             m_pList->RemoveAll();
         }
+        m_rows.Clear();
         ClearDetails();
         error = kBadFormatText;
         return 0;
     }
     m_summary = std::move(summary);
+    if (m_pList != nullptr && !m_rows.Empty()) {
+        m_pList->SetDataProvider(&m_rows);
+    }
     if (m_pSum != nullptr) {
         m_pSum->SetText(m_summary);
     }
     return 1;
 }
 
-CListTextElementUI* CBRBase::AddTextRow(std::initializer_list<std::u16string> texts) {
-    if (m_pList == nullptr) {
-        return nullptr;
-    }
-    auto* row = new CListTextElementUI;
-    m_pList->Add(row);
+CListRows::Row* CBRBase::AddTextRow(std::initializer_list<std::u16string> texts) {
+    m_rows.SetLayout({});
+    CListRows::Row& row = m_rows.AddRow();
     int column = 0;
     for (const std::u16string& text : texts) {
-        row->SetText(column++, text);
+        row.SetText(column++, text);
     }
-    return row;
+    return &row;
 }
 
 const std::array<RecordListPlace, 10>& RecordListPlaces() {

@@ -15,24 +15,13 @@ namespace {
 
 using Lines = std::vector<std::u16string_view>;
 
-void SetIn(CControlUI* row, std::u16string_view name, std::u16string_view text, DWORD color = 0) {
-    auto* container = dynamic_cast<CContainerUI*>(row);
-    CControlUI* control = container != nullptr ? container->FindSubControl(name) : nullptr;
-    if (control == nullptr) {
-        return;
-    }
-    control->SetText(text);
-    if (auto* label = dynamic_cast<CLabelUI*>(control); label != nullptr && color != 0) {
-        label->SetTextColor(color);
-    }
+void SetIn(CListRows::Row* row, std::u16string_view name, std::u16string_view text,
+           DWORD color = 0) {
+    row->Set(name, text, color);
 }
 
-void SetDetailId(CControlUI* row, std::u16string_view id) {
-    auto* container = dynamic_cast<CContainerUI*>(row);
-    if (CControlUI* button =
-            container != nullptr ? container->FindSubControl(u"btnDetail") : nullptr) {
-        button->SetUserData(id);
-    }
+void SetDetailId(CListRows::Row* row, std::u16string_view id) {
+    row->SetUserData(u"btnDetail", id);
 }
 
 struct ProfitAndLoss {
@@ -47,16 +36,9 @@ struct ProfitAndLoss {
 
 }  // namespace
 
-CControlUI* CBRDetailBase::AddTemplateRow(std::u16string_view layout) {
-    if (m_pList == nullptr) {
-        return nullptr;
-    }
-    CDialogBuilder builder;
-    CControlUI* row = builder.Create(layout, {}, nullptr, m_pList->GetManager(), nullptr);
-    if (row != nullptr) {
-        m_pList->Add(row);
-    }
-    return row;
+CListRows::Row* CBRDetailBase::AddTemplateRow(std::u16string_view layout) {
+    m_rows.SetLayout(layout);
+    return &m_rows.AddRow();
 }
 
 void CBRDetailBase::Notify(TNotifyUI& msg) {
@@ -100,7 +82,7 @@ std::u16string ReadParlays(const Lines& lines, bool settled, DetailTable& detail
         std::u16string typeName;
         int bets = 0;
         ParlayTypeName(h[1], h[3], typeName, bets);
-        CControlUI* row = addRow();
+        CListRows::Row* row = addRow();
         SetIn(row, u"lblBRMatchCount", h[1]);
         SetIn(row, u"lblBRCombType", typeName);
         SetIn(row, u"lblBRAmount", Money(h[2]));
@@ -197,7 +179,7 @@ std::u16string ReadMarkets(const Lines& lines, bool settled, DetailTable& detail
         }
         const std::u16string kind = BetKindName(h[1]);
         const std::u16string title = Format("%s vs %s %s 详细清单", h[3], h[4], kind);
-        CControlUI* row = addRow();
+        CListRows::Row* row = addRow();
         SetIn(row, u"lblBRMatch", Versus(h[3], h[4]));
         SetIn(row, u"lblBRType", kind);
         SetIn(row, u"lblBRID", h[0]);

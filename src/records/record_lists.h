@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "net/request_catalogue.h"
+#include "ui/list_rows.h"
 #include "ui/window.h"
 
 namespace ludora {
@@ -75,6 +76,8 @@ public:
     std::int64_t LastQueryTime() const { return m_lastQuery; }
     const std::u16string& Summary() const { return m_summary; }
     CListUI* List() const { return m_pList; }
+    // The rows of the last reply, as the list shows them.
+    const CListRows& Rows() const { return m_rows; }
     const std::u16string& QueryPrefix() const { return m_queryPrefix; }
 
 protected:
@@ -84,7 +87,7 @@ protected:
     int ParseFrame(const std::u16string& reply, std::u16string& error, const LineWalk& walk);
     virtual void ClearDetails() {}
     // A text row with `texts` in its columns, added to the list.
-    CListTextElementUI* AddTextRow(std::initializer_list<std::u16string> texts);
+    CListRows::Row* AddTextRow(std::initializer_list<std::u16string> texts);
 
     HWND m_hOwner = nullptr;
     CListUI* m_pList = nullptr;
@@ -95,6 +98,8 @@ protected:
     std::u16string m_queryPrefix;
     int m_settled = 0;
     std::u16string m_summary;
+    // The list's rows: the list makes controls only for those in view.
+    CListRows m_rows;
 
 private:
     BetRecordList m_kind;
@@ -153,8 +158,8 @@ public:
 
 protected:
     void ClearDetails() override { m_details.clear(); }
-    // A row of the item layout, added to the list; nullptr when the layout is missing.
-    CControlUI* AddTemplateRow(std::u16string_view layout);
+    // A row of the item layout, added to the list.
+    CListRows::Row* AddTemplateRow(std::u16string_view layout);
 
     DetailTable m_details;
     BetDetailKind m_detailKind;

@@ -34,13 +34,13 @@ struct Unsettled {
     std::u16string Summary() const { return Format("共%d笔投注, 总资金: %.2f", count, stakes); }
 };
 
-void ColourValidity(CListTextElementUI* row, int column, const std::u16string& validity) {
+void ColourValidity(CListRows::Row* row, int column, const std::u16string& validity) {
     if (row != nullptr && !IsValidText(validity)) {
         row->SetTextColor(column, kLossColor);
     }
 }
 
-void ColourResult(CListTextElementUI* row, int column, double result) {
+void ColourResult(CListRows::Row* row, int column, double result) {
     if (row != nullptr) {
         row->SetTextColor(column, MoneyColor(result));
     }

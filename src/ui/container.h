@@ -48,7 +48,7 @@ public:
     bool HasScrollBar() const { return m_bScroll; }
     int GetScrollPos() const { return m_nScrollPos; }
     int GetScrollRange() const { return m_nScrollRange; }
-    void SetScrollPos(int pos);
+    virtual void SetScrollPos(int pos);
     void LineUp();
     void LineDown();
     void PageUp();

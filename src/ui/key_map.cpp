@@ -31,6 +31,18 @@ std::u16string KeyName(const KeyChord& chord) {
         name += u"Enter";
     } else if (key == VK_ESCAPE) {
         name += u"Esc";
+    } else if (key == VK_UP) {
+        name += u"Up";
+    } else if (key == VK_DOWN) {
+        name += u"Down";
+    } else if (key == VK_PRIOR) {
+        name += u"PageUp";
+    } else if (key == VK_NEXT) {
+        name += u"PageDown";
+    } else if (key == VK_HOME) {
+        name += u"Home";
+    } else if (key == VK_END) {
+        name += u"End";
     } else {
         name += u'?';
     }

@@ -10,7 +10,8 @@
 //     }
 //
 // A window sees its keys before the control with the focus does (an edit included), so a key
-// in a map means the same wherever the focus is.
+// in a map means the same wherever the focus is; only the arrows, PageUp, PageDown, Home and
+// End stay with a text field that has the focus, which moves its caret with them.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,12 @@ class WindowImplBase;
 // Key codes: letters and digits are their upper-case characters ('A', '0').
 inline constexpr UINT VK_RETURN = 0x0D;
 inline constexpr UINT VK_ESCAPE = 0x1B;
+inline constexpr UINT VK_PRIOR = 0x21;  // PageUp
+inline constexpr UINT VK_NEXT = 0x22;   // PageDown
+inline constexpr UINT VK_END = 0x23;
+inline constexpr UINT VK_HOME = 0x24;
+inline constexpr UINT VK_UP = 0x26;
+inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_F5 = 0x74;
 inline constexpr UINT VK_F12 = 0x7B;

@@ -171,7 +171,19 @@ LPCTSTR CListBodyUI::GetClass() const {
 }
 
 void CListBodyUI::SetPos(RECT rc, bool needInvalidate) {
+    if (m_pOwner->IsVirtual()) {
+        m_pOwner->LayoutRows(rc);
+        return;
+    }
     CVerticalLayoutUI::SetPos(rc, needInvalidate);
+}
+
+void CListBodyUI::SetScrollPos(int pos) {
+    if (m_pOwner->IsVirtual()) {
+        m_pOwner->ScrollRowsTo(pos);
+        return;
+    }
+    CVerticalLayoutUI::SetScrollPos(pos);
 }
 
 void CListBodyUI::DoPaint(HDC hDC, const RECT& rcPaint) {
@@ -179,6 +191,12 @@ void CListBodyUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 // ---- list ----
+
+CListUI::~CListUI() {
+    // The rows go before the provider could be asked anything more.
+    m_pProvider = nullptr;
+    m_slots.clear();
+}
 
 CListUI::CListUI() {
     m_pHeader = new CListHeaderUI;
@@ -203,13 +221,42 @@ void* CListUI::GetInterface(std::u16string_view name) {
 }
 
 CControlUI* CListUI::GetItemAt(int index) const {
+    if (IsVirtual()) {
+        if (index < 0 || index >= GetCount()) {
+            return nullptr;
+        }
+        if (CControlUI* live = GetRowControl(index)) {
+            return live;
+        }
+        CControlUI* spare = Spare(LayoutOf(index), 0);
+        if (spare != nullptr) {
+            m_pProvider->FillRow(DataRow(index), spare);
+            if (IListItemUI* item = AsListItem(spare)) {
+                item->SetIndex(index);
+                item->Select(index == m_iCurSel, false);
+            }
+            spare->SetVisible(IsRowShown(index));
+        }
+        return spare;
+    }
     return m_pList->GetItemAt(index);
 }
 int CListUI::GetItemIndex(CControlUI* control) const {
+    if (IsVirtual()) {
+        for (const RowSlot& slot : m_slots) {
+            if (slot.control == control) {
+                return slot.row;
+            }
+        }
+        return -1;
+    }
     return m_pList->GetItemIndex(control);
 }
 
 bool CListUI::SetItemIndex(CControlUI* control, int index) {
+    if (IsVirtual()) {
+        return false;
+    }
     int from = m_pList->GetItemIndex(control);
     if (!m_pList->SetItemIndex(control, index)) {
         return false;
@@ -219,7 +266,7 @@ bool CListUI::SetItemIndex(CControlUI* control, int index) {
 }
 
 int CListUI::GetCount() const {
-    return m_pList->GetCount();
+    return IsVirtual() ? std::max(0, m_pProvider->GetRowCount()) : m_pList->GetCount();
 }
 
 bool CListUI::Add(CControlUI* control) {
@@ -236,6 +283,9 @@ bool CListUI::Add(CControlUI* control) {
     if (control->GetInterface(u"ListHeaderItem") != nullptr) {
         return m_pHeader->Add(control);
     }
+    if (IsVirtual()) {
+        return false;
+    }
     return AddAt(control, GetCount());
 }
 
@@ -243,6 +293,9 @@ bool CListUI::AddAt(CControlUI* control, int index) {
     if (control == nullptr || control->GetInterface(u"ListHeader") != nullptr ||
         control->GetInterface(u"ListHeaderItem") != nullptr) {
         return Add(control);
+    }
+    if (IsVirtual()) {
+        return false;
     }
     if (!m_sItemAttr.empty()) {
         control->ApplyAttributeList(m_sItemAttr);
@@ -266,7 +319,7 @@ bool CListUI::Remove(CControlUI* control) {
 }
 
 bool CListUI::RemoveAt(int index) {
-    if (index < 0 || index >= GetCount()) {
+    if (IsVirtual() || index < 0 || index >= GetCount()) {
         return false;
     }
     if (index == m_iCurSel) {
@@ -281,6 +334,8 @@ bool CListUI::RemoveAt(int index) {
 
 void CListUI::RemoveAll() {
     m_iCurSel = -1;
+    DropRows();
+    m_pProvider = nullptr;
     m_pList->RemoveAll();
 }
 
@@ -300,6 +355,23 @@ bool CListUI::SelectItem(int index, bool, bool triggerEvent) {
         return false;
     }
     int old = m_iCurSel;
+    if (IsVirtual()) {
+        if (IListItemUI* item = AsListItem(GetRowControl(old))) {
+            item->Select(false, false);
+        }
+        m_iCurSel = index < 0 ? -1 : index;
+        if (index >= 0) {
+            if (IListItemUI* item = AsListItem(GetRowControl(index))) {
+                item->Select(true, false);
+            }
+            EnsureVisible(index);
+        }
+        if (triggerEvent && m_pManager != nullptr) {
+            m_pManager->SendNotify(this, u"itemselect", static_cast<WPARAM>(m_iCurSel),
+                                   static_cast<LPARAM>(old));
+        }
+        return true;
+    }
     if (IListItemUI* item = AsListItem(GetItemAt(old))) {
         item->Select(false, false);
     }
@@ -326,6 +398,24 @@ TListInfoUI* CListUI::GetListInfo() {
 }
 
 void CListUI::EnsureVisible(int index) {
+    if (IsVirtual()) {
+        if (index < 0 || index >= GetCount() || m_pManager == nullptr) {
+            return;
+        }
+        m_pManager->UpdateLayout();
+        MeasureRows();
+        const RECT client = m_pList->ClientRect();
+        const int view = client.bottom - client.top;
+        const int top = m_rowTop[static_cast<size_t>(index)];
+        const int bottom = m_rowTop[static_cast<size_t>(index) + 1];
+        const int pos = m_pList->GetScrollPos();
+        if (top < pos) {
+            m_pList->SetScrollPos(top);
+        } else if (bottom > pos + view) {
+            m_pList->SetScrollPos(bottom - view);
+        }
+        return;
+    }
     CControlUI* row = GetItemAt(index);
     if (row == nullptr || m_pManager == nullptr) {
         return;
@@ -347,6 +437,9 @@ void CListUI::Scroll(int dy) {
 bool CListUI::SortItems(PULVCompareFunc compare, UINT_PTR param) {
     if (compare == nullptr) {
         return false;
+    }
+    if (IsVirtual()) {
+        return SortRows(compare, param);
     }
     int n = GetCount();
     std::vector<CControlUI*> order(static_cast<size_t>(n));
@@ -624,6 +717,13 @@ void CListTextElementUI::SetTextColor(int column, DWORD color) {
         m_aColors.resize(c + 1, 0);
     }
     m_aColors[c] = color;
+    Invalidate();
+}
+
+void CListTextElementUI::ClearTexts() {
+    m_aTexts.clear();
+    m_aHasText.clear();
+    m_aColors.clear();
     Invalidate();
 }
 

@@ -1,6 +1,10 @@
 // Lists with a header (column rows and template rows), combo boxes and tree views.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/container.h"
@@ -56,6 +60,25 @@ protected:
     ~IListOwnerUI() = default;
 };
 
+// What a list with virtual rows asks its owner. The owner keeps the rows as data; the list
+// makes controls only for the rows in view (and a few on either side) and reuses them as it
+// scrolls, so a list of thousands of rows costs what the rows on screen cost.
+class IListDataProvider {
+public:
+    virtual int GetRowCount() const = 0;
+    // The item layout the row is built from. Rows of one layout share its height and reuse
+    // each other's controls. Empty: a text row (CListTextElementUI) of the list's item height.
+    virtual std::u16string_view GetRowLayout(int row) const = 0;
+    // False for a row that is not shown (inside a collapsed section): it takes no room.
+    virtual bool IsRowShown(int /*row*/) const { return true; }
+    // Puts row `row` into `control`, made from the row's layout and possibly showing another
+    // row before: every text, colour, tag and state that rows of that layout differ in.
+    virtual void FillRow(int row, CControlUI* control) = 0;
+
+protected:
+    ~IListDataProvider() = default;
+};
+
 // Sort callback of CListUI::SortItems: (row a, row b, param) -> <0, 0, >0.
 using PULVCompareFunc = int (*)(UINT_PTR, UINT_PTR, UINT_PTR);
 
@@ -83,9 +106,11 @@ public:
     explicit CListBodyUI(CListUI* owner);
     LPCTSTR GetClass() const override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
+    void SetScrollPos(int pos) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
 private:
+    friend class CListUI;
     CListUI* m_pOwner;
 };
 
@@ -98,7 +123,13 @@ public:
     CListHeaderUI* GetHeader() const { return m_pHeader; }
     CListBodyUI* GetList() const { return m_pList; }
 
-    // Rows (the header is not among them).
+    ~CListUI() override;
+
+    // Rows (the header is not among them). With virtual rows GetCount is the provider's
+    // count and GetItemAt gives the control of a row in view, or else a spare control filled
+    // with the row (shown as the row is: hidden inside a collapsed section) to be read at
+    // once, not kept: the next call may refill it. Rows are then not added or removed one by
+    // one (Add, AddAt, Remove and RemoveAt refuse); RemoveAll ends the virtual rows.
     CControlUI* GetItemAt(int index) const override;
     int GetItemIndex(CControlUI* control) const override;
     bool SetItemIndex(CControlUI* control, int index) override;
@@ -119,6 +150,32 @@ public:
     void EnsureVisible(int index);
     void Scroll(int dy);
 
+    // --- Virtual rows ---
+    // Shows the provider's rows (nullptr: back to rows added one by one). Rows there were are
+    // removed; the view starts at the top with nothing selected. The provider must outlive
+    // its use here (RemoveAll or another SetDataProvider ends it).
+    void SetDataProvider(IListDataProvider* provider);
+    IListDataProvider* GetDataProvider() const { return m_pProvider; }
+    bool IsVirtual() const { return m_pProvider != nullptr; }
+    // The rows changed in number or in which are shown: the view keeps its scroll position
+    // (within the new range) and the selection (when it still names a row); a sort is undone.
+    void ReloadRows();
+    // What the rows show changed, not their number: the rows in view are filled again.
+    void RefreshRows();
+    // Whether row `index` takes room in the list (not inside a collapsed section).
+    bool IsRowShown(int index) const;
+    // The first row in view and how many pixels of it are scrolled off the top; -1 when no
+    // row is in view.
+    int GetTopRow(int* hiddenPixels = nullptr);
+    // Scrolls so that row `index` is at the top (as far as the range allows), `hiddenPixels`
+    // of it above the view.
+    void ScrollToRow(int index, int hiddenPixels = 0);
+    // The control showing row `index` in view; nullptr when the row is not in view.
+    CControlUI* GetRowControl(int index) const;
+    // Scroll keys: Up and Down a row, PageUp and PageDown a view, Home and End to either end.
+    // False for any other key.
+    bool ScrollByKey(UINT key);
+
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
@@ -133,6 +190,47 @@ protected:
     int m_iCurSel = -1;
     TListInfoUI m_ListInfo;
     std::u16string m_sItemAttr;
+
+private:
+    friend class CListBodyUI;
+    // A control bound to a row (or spare, row -1), child of the body.
+    struct RowSlot {
+        int row = -1;
+        std::u16string layout;
+        CControlUI* control = nullptr;
+        bool stale = false;  // still on its row, to be filled again
+    };
+    // The provider's row behind list row `index` (they differ after a sort).
+    int DataRow(int index) const;
+    std::u16string_view LayoutOf(int index) const;
+    // A new control of `layout`, owned by the caller.
+    CControlUI* MakeRow(std::u16string_view layout) const;
+    // Heights by layout and the tops of the rows; true when anything moved.
+    bool MeasureRows();
+    // Lays the body out over `rc`: the rows in view bound, placed and shown.
+    void LayoutRows(RECT rc);
+    // The scroll range from the rows' height and the view, the position kept within it.
+    void UpdateRange();
+    // After the rows changed: measured, placed and bound again at once, where the list has
+    // been laid out, so that what a caller reads next is already so.
+    void ReplaceRows();
+    void ScrollRowsTo(int pos);
+    // Binds and places the rows in view at the body's current scroll position.
+    void PlaceRows();
+    void FillSlot(RowSlot& slot, int index);
+    CControlUI* Spare(std::u16string_view layout, int which) const;
+    void DropRows();
+    bool SortRows(PULVCompareFunc compare, UINT_PTR param);
+
+    IListDataProvider* m_pProvider = nullptr;
+    std::vector<int> m_order;   // list row -> provider row after a sort; empty: the same
+    std::vector<int> m_rowTop;  // content y of each row, then the whole height
+    std::unordered_map<std::u16string, int> m_layoutHeight;
+    bool m_bRowsDirty = true;
+    int m_iMeasuredScale = 0;  // Scale(96) when the heights were measured
+    std::vector<RowSlot> m_slots;
+    // Controls outside the tree for rows out of view (GetItemAt) and for sorting.
+    mutable std::unordered_map<std::u16string, std::unique_ptr<CControlUI>> m_spares[3];
 };
 
 // Common row behaviour over a plain control or a layout: selection on click ("itemclick"
@@ -191,6 +289,8 @@ public:
     void SetTextColor(int column, DWORD color);
     // That colour, 0 when the column has none of its own.
     DWORD GetTextColor(int column) const;
+    // No text and no colour of its own in any column (a reused row before it is filled).
+    void ClearTexts();
     std::u16string GetText() const override { return CListLabelElementUI::GetText(); }
     void SetText(std::u16string_view text) override { CListLabelElementUI::SetText(text); }
     void PaintText(HDC hDC) override;

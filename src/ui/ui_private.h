@@ -88,6 +88,18 @@ QWidget* ManagerSurface(CPaintManagerUI* manager);
 
 }  // namespace ludora
 
+class QKeyEvent;
+
+namespace ludora {
+struct KeyChord;
+// A key event as a chord of the key maps; key 0 for a key no map names.
+KeyChord ChordOf(const QKeyEvent& e);
+// The arrows, PageUp, PageDown, Home and End.
+bool MovesCaret(const KeyChord& chord);
+// Whether `widget` is a text field (or spin box, combo box), which uses those keys itself.
+bool EditsText(const QWidget* widget);
+}  // namespace ludora
+
 class QMessageBox;
 
 namespace ludora {

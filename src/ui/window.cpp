@@ -58,38 +58,6 @@ void EnsureAppLook() {
 
 // ---- the native side of a window ----
 
-namespace {
-
-// A key event as a chord of the key maps; key 0 for a key no map names.
-KeyChord ChordOf(const QKeyEvent& e) {
-    KeyChord chord;
-    const int key = e.key();
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
-        chord.key = static_cast<UINT>(key);  // the same codes as the characters
-    } else if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
-        chord.key = VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
-    } else if (key == Qt::Key_Minus) {
-        chord.key = VK_OEM_MINUS;
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        chord.key = VK_RETURN;
-    } else if (key == Qt::Key_Escape) {
-        chord.key = VK_ESCAPE;
-    }
-    const Qt::KeyboardModifiers mods = e.modifiers();
-    if (mods.testFlag(Qt::ControlModifier)) {
-        chord.modifiers |= kModControl;
-    }
-    if (mods.testFlag(Qt::ShiftModifier)) {
-        chord.modifiers |= kModShift;
-    }
-    if (mods.testFlag(Qt::AltModifier)) {
-        chord.modifiers |= kModAlt;
-    }
-    return chord;
-}
-
-}  // namespace
-
 class WindowSurface final : public QWidget {
 public:
     explicit WindowSurface(WindowImplBase* owner, QWidget* parent)
@@ -103,7 +71,7 @@ public:
 
     // A key pressed in this window or in one of its native controls: the window's OnKey first.
     // True when the key is used up.
-    bool RouteKey(const QKeyEvent& e) {
+    bool RouteKey(const QKeyEvent& e, const QWidget* target = nullptr) {
         if (m_destroying) {
             return false;
         }
@@ -113,7 +81,8 @@ public:
             return true;
         }
         const KeyChord chord = ChordOf(e);
-        if (chord.key == 0) {
+        if (chord.key == 0 || (MovesCaret(chord) && EditsText(target))) {
+            // The arrows, Home and End move the caret of a text field, not the window's lists.
             return false;
         }
         bool taken = false;
@@ -242,7 +211,8 @@ protected:
             return false;
         }
         auto* surface = dynamic_cast<WindowSurface*>(static_cast<QWidget*>(target)->window());
-        return surface != nullptr && surface->RouteKey(*static_cast<QKeyEvent*>(e));
+        return surface != nullptr &&
+               surface->RouteKey(*static_cast<QKeyEvent*>(e), static_cast<QWidget*>(target));
     }
 };
 

@@ -35,8 +35,7 @@ protected:
         testing::ClickControl(w, u"btn_ZQ_RQP");
         auto* list = static_cast<CListUI*>(Find(w, u"listZQRQP"));
         ASSERT_TRUE(testing::WaitUntil([&] { return list->GetCount() > 1; }));
-        auto* row = static_cast<CContainerUI*>(list->GetItemAt(1));
-        ASSERT_TRUE(testing::ClickControl(row->FindSubControl(u"btnBetHome")));
+        ASSERT_TRUE(testing::ClickControl(testing::ShowListRowControl(list, 1, u"btnBetHome")));
     }
     static std::string ShotPath(const char* name) {
         std::filesystem::create_directories(LUDORA_TEST_OUT);

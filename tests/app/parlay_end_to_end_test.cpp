@@ -134,7 +134,8 @@ TEST_F(ParlayEndToEndTest, ThreeDoublesFromTheBoardSettleAtTheirOdds) {
         const char16_t* const sides[] = {u"btnBetHome", u"btnBetAway", u"btnBetHome"};
         std::size_t picked = 0;
         for (int i = 0; i < list->GetCount() && picked < 3; ++i) {
-            auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
+            // The row scrolled into view first: the list has controls only for those in view.
+            auto* row = dynamic_cast<CContainerUI*>(testing::ShowListRow(list, i));
             CControlUI* button = row != nullptr ? row->FindSubControl(sides[picked]) : nullptr;
             if (button == nullptr) {
                 continue;  // a section header
@@ -145,8 +146,6 @@ TEST_F(ParlayEndToEndTest, ThreeDoublesFromTheBoardSettleAtTheirOdds) {
             if (match.sportCode == u"9") {
                 continue;
             }
-            list->EnsureVisible(i);
-            testing::RunEventsFor(50);
             ASSERT_TRUE(testing::ClickControl(button)) << i;
             ASSERT_EQ(board->m_betCard.size(), ++picked) << Utf16ToUtf8(m_boxes.Last().text);
         }

@@ -58,9 +58,10 @@ struct OddsClick {
     bool toBetCard = false;
 };
 
+// A control of a row, the row scrolled into view first (the lists make controls only for the
+// rows in view).
 CControlUI* Child(CListUI* list, int item, std::u16string_view name) {
-    auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(item));
-    return row != nullptr ? row->FindSubControl(name) : nullptr;
+    return testing::ShowListRowControl(list, item, name);
 }
 
 void Click(CPKBase& board, CControlUI* control) {
@@ -584,6 +585,50 @@ TEST_P(BoardConformance, MarksOddsThatMovedForOneRefresh) {
     host.Close(IDOK);
 }
 
+// --- the user's place across a refresh ---
+
+TEST_P(BoardConformance, RefreshKeepsFoldedSectionsAndTheSelectedRow) {
+    const int page = GetParam();
+    const BoardRow& row = kBoardTable[static_cast<std::size_t>(page)];
+    const BoardCase& c = Cases().at(page);
+    if (c.shape != SectionShape) {
+        GTEST_SKIP() << "no event sections on this page";
+    }
+    std::unique_ptr<CPKBase> board = MakeBoard(row);
+    ASSERT_NE(board, nullptr);
+    PageHost host(*board);
+    ASSERT_NE(host.Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE), nullptr);
+    board->Setup(SetupOfRow(row, host.GetHWND(), host.GetPaintManager(), {u"u1", u"p1"}));
+    if (auto* tab = dynamic_cast<CTabLayoutUI*>(host.GetPaintManager().FindControl(u"tabPK"))) {
+        tab->SelectItem(page);
+    }
+    auto* list = dynamic_cast<CListUI*>(host.GetPaintManager().FindControl(row.controls[0]));
+    ASSERT_NE(list, nullptr);
+    Serve(c.reply);
+    ASSERT_EQ(board->Refresh(0), kWaitCompleted);
+    ASSERT_GE(list->GetCount(), 5);
+    // The first event folded, the second event's match selected.
+    Click(*board, Child(list, 0, u"btnExpand"));
+    ASSERT_FALSE(list->IsRowShown(1));
+    list->SelectItem(4, false, false);
+
+    ASSERT_EQ(board->Refresh(0), kWaitCompleted);
+    EXPECT_FALSE(list->IsRowShown(1));
+    EXPECT_FALSE(list->IsRowShown(2));
+    EXPECT_TRUE(list->IsRowShown(4));
+    EXPECT_EQ(list->GetCurSel(), 4);
+    CControlUI* expand = Child(list, 0, u"btnExpand");
+    ASSERT_NE(expand, nullptr);
+    EXPECT_EQ(expand->GetUserData(), u"0");
+    EXPECT_EQ(expand->GetBkImage(), u"btn_add.png");
+    // Unfolded again, it stays open at the next refresh.
+    Click(*board, expand);
+    ASSERT_EQ(board->Refresh(0), kWaitCompleted);
+    EXPECT_TRUE(list->IsRowShown(1));
+    EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
+    host.Close(IDOK);
+}
+
 // --- the keys of the bet dialogs ---
 
 // Puts `click`'s choice and a stake of 100 into its dialog, as the bet test above does.
@@ -610,6 +655,10 @@ TEST_P(BoardConformance, BetDialogsConfirmWithEnterAndCancelWithEscape) {
     PageHost host(*board);
     ASSERT_NE(host.Create(nullptr, u"体育", UI_WNDSTYLE_DIALOG, WS_EX_WINDOWEDGE), nullptr);
     board->Setup(SetupOfRow(row, host.GetHWND(), host.GetPaintManager(), {u"u1", u"p1"}));
+    // The board's page shown: its rows are made as they come into view.
+    if (auto* tab = dynamic_cast<CTabLayoutUI*>(host.GetPaintManager().FindControl(u"tabPK"))) {
+        tab->SelectItem(page);
+    }
     if (row.windowInit) {
         TNotifyUI init;
         init.sType = u"windowinit";

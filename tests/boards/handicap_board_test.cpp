@@ -233,9 +233,9 @@ protected:
         ASSERT_TRUE(m_board.ParseReply(Reply(lines), error));
         m_board.BuildList();
     }
+    // A control of a row, the row scrolled into view first.
     CControlUI* Row(int index, std::u16string_view name) {
-        auto* row = dynamic_cast<CContainerUI*>(m_list->GetItemAt(index));
-        return row != nullptr ? row->FindSubControl(name) : nullptr;
+        return testing::ShowListRowControl(m_list, index, name);
     }
     void Click(CControlUI* control) {
         TNotifyUI msg;

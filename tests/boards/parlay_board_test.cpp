@@ -328,9 +328,9 @@ protected:
         m_server.Reply("/betengine/ZOReroro220.dll", 200, Utf16ToGbk(Reply(lines)));
         EXPECT_EQ(m_board.Refresh(0), kWaitCompleted);
     }
+    // A control of a row, the row scrolled into view first.
     CControlUI* RowControl(CListUI* list, int index, std::u16string_view name) {
-        auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(index));
-        return row != nullptr ? row->FindSubControl(name) : nullptr;
+        return testing::ShowListRowControl(list, index, name);
     }
     void Click(CControlUI* control) {
         ASSERT_NE(control, nullptr);

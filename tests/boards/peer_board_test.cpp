@@ -265,10 +265,8 @@ protected:
         CControlUI* c = r != nullptr ? r->FindSubControl(name) : nullptr;
         return c != nullptr ? (name == u"btnBet" ? c->GetUserData() : c->GetText()) : u"<none>";
     }
-    CControlUI* RowBet(int row) {
-        auto* r = dynamic_cast<CContainerUI*>(Offers()->GetItemAt(row));
-        return r != nullptr ? r->FindSubControl(u"btnBet") : nullptr;
-    }
+    // The offer's bet button, its row scrolled into view.
+    CControlUI* RowBet(int row) { return testing::ShowListRowControl(Offers(), row, u"btnBet"); }
     void Send(const char16_t* type, CControlUI* sender) {
         TNotifyUI msg;
         msg.sType = type;

@@ -108,13 +108,14 @@ OfferPlace NewestOfferOf(const CPKWSP& board, std::u16string_view banker) {
     return found;
 }
 
-// The bet button of the offer row showing `offerId`, or nullptr.
+// The bet button of the offer row showing `offerId`, its row scrolled into view; nullptr when
+// no row shows it.
 CControlUI* BetButtonOf(CListUI* list, std::u16string_view offerId) {
     for (int i = 0; i < list->GetCount(); ++i) {
         auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
         CControlUI* bet = row != nullptr ? row->FindSubControl(u"btnBet") : nullptr;
         if (bet != nullptr && bet->GetUserData().ends_with(u"|" + std::u16string(offerId))) {
-            return bet;
+            return testing::ShowListRowControl(list, i, u"btnBet");
         }
     }
     return nullptr;

@@ -267,8 +267,7 @@ TEST_F(BetRecordDlgTest, DetailsShowTheBetsOfTheLatestReply) {
     // step can drive them.
     auto details = [](CBetRecordDlg& dlg, int row) {
         testing::Later([&dlg, row] {
-            auto* r = static_cast<CContainerUI*>(dlg.ListAt(8).List()->GetItemAt(row));
-            ClickControl(r->FindSubControl(u"btnDetail"));
+            ClickControl(testing::ShowListRowControl(dlg.ListAt(8).List(), row, u"btnDetail"));
         });
     };
     testing::ModalDriver driver;
@@ -288,8 +287,8 @@ TEST_F(BetRecordDlgTest, DetailsShowTheBetsOfTheLatestReply) {
     driver.When(u"CBetRecordDlg", [&](WindowImplBase& w) {
         auto& dlg = static_cast<CBetRecordDlg&>(w);
         // The second market has no bets: its button opens nothing.
-        auto* row = static_cast<CContainerUI*>(dlg.ListAt(8).List()->GetItemAt(1));
-        ASSERT_TRUE(ClickControl(row->FindSubControl(u"btnDetail")));
+        ASSERT_TRUE(
+            ClickControl(testing::ShowListRowControl(dlg.ListAt(8).List(), 1, u"btnDetail")));
         dlg.Close(IDOK);
     });
     CBetRecordDlg dialog;

@@ -109,8 +109,7 @@ TEST_F(RecordsScreenshots, TheDetailsOfEachKind) {
             }
             ASSERT_GE(best, 0) << file;
             testing::Later([list, best] {
-                auto* r = static_cast<CContainerUI*>(list->GetItemAt(best));
-                ClickControl(r->FindSubControl(u"btnDetail"));
+                ClickControl(testing::ShowListRowControl(list, best, u"btnDetail"));
             });
         });
         driver.When(u"CBetRecordDetailDlg", [&](WindowImplBase& w) {

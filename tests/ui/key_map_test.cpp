@@ -58,15 +58,12 @@ UINT RunWith(KeyWindow& w, const ModalDriver::Action& action) {
 
 TEST(KeyMap, NamesChordsAsTheUserReadsThem) {
     const std::pair<KeyChord, const char16_t*> cases[] = {
-        {KeyChord{VK_F5}, u"F5"},
-        {KeyChord{VK_F12}, u"F12"},
-        {Ctrl('1'), u"Ctrl+1"},
-        {Ctrl('0'), u"Ctrl+0"},
-        {Ctrl(VK_OEM_MINUS), u"Ctrl+-"},
-        {Ctrl('F'), u"Ctrl+F"},
-        {KeyChord{VK_RETURN}, u"Enter"},
-        {KeyChord{VK_ESCAPE}, u"Esc"},
-        {KeyChord{'S', kModControl | kModShift}, u"Ctrl+Shift+S"},
+        {KeyChord{VK_F5}, u"F5"},        {KeyChord{VK_F12}, u"F12"},
+        {Ctrl('1'), u"Ctrl+1"},          {Ctrl('0'), u"Ctrl+0"},
+        {Ctrl(VK_OEM_MINUS), u"Ctrl+-"}, {Ctrl('F'), u"Ctrl+F"},
+        {KeyChord{VK_RETURN}, u"Enter"}, {KeyChord{VK_ESCAPE}, u"Esc"},
+        {KeyChord{VK_PRIOR}, u"PageUp"}, {KeyChord{VK_END}, u"End"},
+        {KeyChord{VK_DOWN}, u"Down"},    {KeyChord{'S', kModControl | kModShift}, u"Ctrl+Shift+S"},
     };
     for (const auto& [chord, name] : cases) {
         EXPECT_EQ(KeyName(chord), name);

@@ -55,7 +55,11 @@ bool ClickControl(CControlUI* c) {
     }
     CPaintManagerUI* pm = c->GetManager();
     pm->UpdateLayout();
-    if (!c->IsVisible()) {
+    const CControlUI* top = c;
+    while (top->GetParent() != nullptr) {
+        top = top->GetParent();
+    }
+    if (!c->IsVisible() || top != pm->GetRoot()) {
         return false;
     }
     const RECT& r = c->GetPos();
@@ -64,6 +68,26 @@ bool ClickControl(CControlUI* c) {
     pm->HandleEvent(UIEVENT_BUTTONDOWN, pt);
     pm->HandleEvent(UIEVENT_BUTTONUP, pt);
     return true;
+}
+
+CControlUI* ShowListRow(CListUI* list, int row) {
+    if (list == nullptr || row < 0 || row >= list->GetCount() || !list->IsRowShown(row)) {
+        return nullptr;
+    }
+    list->EnsureVisible(row);
+    if (list->GetManager() != nullptr) {
+        list->GetManager()->UpdateLayout();
+    }
+    return list->GetRowControl(row);
+}
+
+CControlUI* ShowListRowControl(CListUI* list, int row, std::u16string_view name) {
+    CControlUI* c = ShowListRow(list, row);
+    if (c == nullptr || c->GetName() == name) {
+        return c;
+    }
+    auto* container = dynamic_cast<CContainerUI*>(c);
+    return container != nullptr ? container->FindSubControl(name) : nullptr;
 }
 
 bool ClickControl(WindowImplBase& window, std::u16string_view name) {
@@ -138,6 +162,14 @@ bool PressKey(WindowImplBase& window, KeyChord key, std::u16string_view focus) {
         text = QStringLiteral("\r");
     } else if (key.key == VK_ESCAPE) {
         qtKey = Qt::Key_Escape;
+    } else if (key.key == VK_UP || key.key == VK_DOWN || key.key == VK_PRIOR ||
+               key.key == VK_NEXT || key.key == VK_HOME || key.key == VK_END) {
+        qtKey = key.key == VK_UP      ? Qt::Key_Up
+                : key.key == VK_DOWN  ? Qt::Key_Down
+                : key.key == VK_PRIOR ? Qt::Key_PageUp
+                : key.key == VK_NEXT  ? Qt::Key_PageDown
+                : key.key == VK_HOME  ? Qt::Key_Home
+                                      : Qt::Key_End;
     } else {
         return false;
     }

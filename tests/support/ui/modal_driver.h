@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/list.h"
 #include "ui/message_box.h"
 #include "ui/window.h"
 
@@ -42,7 +43,8 @@ private:
 };
 
 // Presses and releases the pointer over the named control, through the window's input path.
-// False when the control does not exist or is not visible.
+// False when the control does not exist, is not visible or is not in the window (a spare row
+// control of a virtual list, which shows a row out of view).
 bool ClickControl(WindowImplBase& window, std::u16string_view name);
 bool ClickControl(CControlUI* control);
 // Presses and releases the left button over the named control by sending pointer events to
@@ -58,6 +60,11 @@ bool TypeKeys(WindowImplBase& window, std::u16string_view name, std::u16string_v
 // application to the native widget of the control `focus` when one is named (an edit, say),
 // otherwise to the window's surface. False when there is no such widget.
 bool PressKey(WindowImplBase& window, KeyChord key, std::u16string_view focus = {});
+// The control of row `row` of `list`, scrolled into view first: a list with virtual rows has
+// controls only for the rows in view. nullptr when there is no such row or it is not shown.
+CControlUI* ShowListRow(CListUI* list, int row);
+// The control named `name` in that row.
+CControlUI* ShowListRowControl(CListUI* list, int row, std::u16string_view name);
 // Runs the event loop until `done` or the time is up; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for about `ms` milliseconds.
