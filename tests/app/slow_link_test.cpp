@@ -79,8 +79,7 @@ TEST_F(SlowLinkTest, ASessionGoesOnOneConnectionAndItsBetArrivesOnce) {
         auto* list = static_cast<CListUI*>(w.GetPaintManager().FindControl(u"listZQRQP"));
         switched = testing::WaitUntil([&] { return list->GetCount() > 1; });
         if (switched) {
-            auto* row = static_cast<CContainerUI*>(list->GetItemAt(1));
-            EXPECT_TRUE(testing::ClickControl(row->FindSubControl(u"btnBetHome")));
+            EXPECT_TRUE(testing::ClickControl(testing::ShowListRowControl(list, 1, u"btnBetHome")));
         }
         EXPECT_EQ(bet.Pending(), 0u);
         w.Close(kMainRelogin);

@@ -134,10 +134,8 @@ TEST(MatchInfoEndToEnd, HandicapRowsOpenTheHistoryAndTheChartOfTheMovesTheClockM
         points = chart->Points();
         dlg.Close(IDOK);
     });
-    auto* row = static_cast<CContainerUI*>(host.List()->GetItemAt(1));
-    ASSERT_TRUE(testing::ClickControl(row->FindSubControl(u"btnHistory")));
-    row = static_cast<CContainerUI*>(host.List()->GetItemAt(1));
-    ASSERT_TRUE(testing::ClickControl(row->FindSubControl(u"btnTrend")));
+    ASSERT_TRUE(testing::ClickControl(testing::ShowListRowControl(host.List(), 1, u"btnHistory")));
+    ASSERT_TRUE(testing::ClickControl(testing::ShowListRowControl(host.List(), 1, u"btnTrend")));
     EXPECT_EQ(driver.Pending(), 0u);
     EXPECT_EQ(labels, (std::vector<std::u16string>{match.homeName + u" 近六场比赛成绩",
                                                    match.homeName + u" 赔率走势"}));
