@@ -71,6 +71,7 @@ void LudoraDlg::OnWindowInit(TNotifyUI& msg) {
     // A bet dialog whose request failed on the network offers the unsettled bets from here.
     SetUnsettledRecordsOpener(&LudoraDlg::OpenUnsettledRecords);
     RefreshUserInfoLabel(true, false);
+    DropFinishedFavourites();
     SetUpBoards(msg);
     ShowOddsFormat();
     SelectBoard(FirstPage());
@@ -98,6 +99,9 @@ void LudoraDlg::Notify(TNotifyUI& msg) {
         return;
     } else if (msg.sType == u"click" && msg.pSender != nullptr) {
         OnClick(msg);
+    } else if (msg.sType == u"textchanged" && msg.pSender != nullptr &&
+               msg.pSender->GetName() == u"editSearch") {
+        OnSearchTyped();
     } else if (msg.sType == u"itemselect" || msg.sType == u"textchanged") {
         // Rows and stake fields of the boards.
         ForwardToBoard(msg);
@@ -198,6 +202,7 @@ LRESULT LudoraDlg::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
             if (wParam == kTimerRefresh) {
                 bHandled = true;
                 m_refreshPeriodStart = BoardNow();
+                DropFinishedFavourites();
                 // Disabled while a dialog of its own is open: no refresh under the dialog.
                 if (IsWindowEnabled(GetHWND())) {
                     RefreshCurrent(1);

@@ -42,7 +42,9 @@ inline constexpr std::array<KeyChord, kBoardCount> kPageKeys = {
 };
 // The main window's other keys: the current board fetched again, its event filter.
 inline constexpr KeyChord kRefreshKey{VK_F5};
-inline constexpr KeyChord kEventFilterKey = Ctrl('F');
+inline constexpr KeyChord kEventFilterKey{'F', kModControl | kModShift};
+// The search box of the boards; Escape empties it.
+inline constexpr KeyChord kSearchKey = Ctrl('F');
 // The next odds format of the two-way boards (欧洲盘, 香港盘, 马来盘, 印尼盘, round again).
 inline constexpr KeyChord kOddsFormatKey{'O', kModControl | kModShift};
 // The option of the header that picks an odds format, in the order of kOddsFormats.
@@ -112,6 +114,13 @@ private:
     void ShowEventFilter();
     void SetFilterButtonText();
     void ForwardToBoard(TNotifyUI& msg);
+    // The search box: Ctrl+F puts the focus there, typing narrows the current board, Escape
+    // empties it (false when there was nothing to clear and the box does not have the keys).
+    void FocusSearch();
+    void OnSearchTyped();
+    bool ClearSearch();
+    // The favourite matches of finished matches go (kept in the settings file).
+    void DropFinishedFavourites();
 
     // main_window_account.cpp: balances, the user-information label, the notice ticker.
     void RequestUserInfo();

@@ -1,6 +1,7 @@
 // The main window's pages: every board comes from a row of the board table.
 #include "app/main_window.h"
 
+#include "boards/board_view.h"
 #include "ui/container.h"
 #include "ui/controls.h"
 #include "ui/key_map.h"
@@ -22,7 +23,8 @@ std::u16string PageButtonTip(int page) {
     const auto key = [](int p) { return KeyName(kPageKeys[static_cast<std::size_t>(p)]); };
     std::u16string tip = kBoardTable[static_cast<std::size_t>(page)].position;
     tip += u"  " + key(page) + u"\n";
-    tip += KeyName(kRefreshKey) + u" 刷新本页    " + KeyName(kEventFilterKey) + u" 赛事筛选\n";
+    tip += KeyName(kRefreshKey) + u" 刷新本页    " + KeyName(kSearchKey) + u" 搜索    " +
+           KeyName(kEventFilterKey) + u" 赛事筛选\n";
     tip += key(0) + u" … " + key(8);
     for (int p = 9; p < kBoardCount; ++p) {
         tip += u"、" + key(p);
@@ -32,11 +34,16 @@ std::u16string PageButtonTip(int page) {
 }
 
 bool LudoraDlg::OnKey(const KeyChord& key) {
+    if (key == KeyChord{VK_ESCAPE}) {
+        // Escape empties the search; with none it does what it always did.
+        return ClearSearch();
+    }
     static const KeyMap<LudoraDlg> kKeys = [] {
         std::vector<KeyMap<LudoraDlg>::Entry> entries{
             {kRefreshKey, [](LudoraDlg& w) { w.RefreshCurrent(0); }},
             {kEventFilterKey, &LudoraDlg::ShowEventFilter},
             {kOddsFormatKey, &LudoraDlg::NextOddsFormat},
+            {kSearchKey, &LudoraDlg::FocusSearch},
         };
         for (int page = 0; page < kBoardCount; ++page) {
             entries.push_back({kPageKeys[static_cast<std::size_t>(page)],
@@ -108,10 +115,21 @@ void LudoraDlg::SelectBoard(int index) {
         }
         position->SetText(text);
     }
-    if (CPKBase* board = Board(index);
-        board != nullptr &&
+    CPKBase* board = Board(index);
+    if (CControlUI* search = m_PaintManager.FindControl(u"editSearch")) {
+        // Each board keeps its own search; a board of other rows than matches has none.
+        const bool searchable = board != nullptr && board->Searchable();
+        const std::u16string text = searchable ? board->Search() : std::u16string();
+        if (search->GetText() != text) {
+            search->SetText(text);
+        }
+        search->SetEnabled(searchable);
+    }
+    if (board != nullptr &&
         BoardNeedsRefresh(board->GetLastFetchTime(), board->HasSections(), BoardNow())) {
         board->Refresh(0);
+    } else if (board != nullptr) {
+        board->FollowFavourites();
     }
     SetFilterButtonText();
     RestartRefreshPeriod();
@@ -143,6 +161,47 @@ void LudoraDlg::ScrollCurrent(UINT key) {
 void LudoraDlg::ShowEventFilter() {
     if (CPKBase* board = Board(m_current)) {
         board->ShowEventFilter();
+    }
+}
+
+void LudoraDlg::FocusSearch() {
+    if (auto* search = dynamic_cast<CEditUI*>(m_PaintManager.FindControl(u"editSearch"))) {
+        search->SetFocus();
+    }
+}
+
+void LudoraDlg::OnSearchTyped() {
+    const CControlUI* search = m_PaintManager.FindControl(u"editSearch");
+    if (CPKBase* board = Board(m_current); board != nullptr && search != nullptr) {
+        board->SetSearch(search->GetText());
+    }
+}
+
+bool LudoraDlg::ClearSearch() {
+    auto* search = dynamic_cast<CEditUI*>(m_PaintManager.FindControl(u"editSearch"));
+    CPKBase* board = Board(m_current);
+    if (search == nullptr) {
+        return false;
+    }
+    if (search->GetText().empty() && (board == nullptr || board->Search().empty())) {
+        // Nothing to clear: a second Escape in the box is used up there, not passed on to
+        // the window (where it would close it).
+        return search->IsFocused();
+    }
+    search->SetText(u"");
+    if (board != nullptr) {
+        board->SetSearch(u"");
+    }
+    return true;
+}
+
+void LudoraDlg::DropFinishedFavourites() {
+    if (ludora::DropFinishedFavourites(CurrentSettings(), BoardNow())) {
+        SaveCurrentSettings();
+        NoteFavouritesChanged();
+        if (CPKBase* board = Board(m_current)) {
+            board->FollowFavourites();
+        }
     }
 }
 

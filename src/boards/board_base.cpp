@@ -17,6 +17,7 @@
 #include "base/text.h"
 #include "betentry/select_events_dlg.h"
 #include "boards/board_sections.h"
+#include "boards/board_view.h"
 #include "boards/single_bet_dlg.h"
 #include "domain/bet_text.h"
 #include "net/client_settings.h"

@@ -29,6 +29,7 @@ namespace ludora {
 class CListUI;
 class CPaintManagerUI;
 class CSectionRows;
+struct ShownSections;
 
 // Sport filters of the boards that serve both sports: every match, football only (anything
 // but "9"), basketball only ("9").
@@ -227,6 +228,16 @@ public:
     // The sport a board serving both sports keeps (kSportFootball, say); others ignore it.
     virtual void SetSportFilter(int sport);
     bool HasSections() const { return !m_sections.empty(); }
+
+    // The search of this board: the rows show only matches whose team or league names hold
+    // it (board_view.h). It stays through refreshes; another search shows the rows it finds
+    // from the top. False for a board whose rows are no match sections (they ignore it).
+    virtual bool Searchable() const { return true; }
+    const std::u16string& Search() const { return m_search; }
+    void SetSearch(std::u16string_view search);
+    // Arranges the rows again when the favourites changed since they were last arranged (a
+    // star set on another board, a finished match dropped), keeping the user's place.
+    void FollowFavourites();
     std::int64_t GetLastFetchTime() const { return m_lastFetchTime; }
     // When the last fetch failed on the network (seconds since 1970), 0 when the last fetch
     // that ended did not fail. The board then still shows the data of GetLastFetchTime.
@@ -237,6 +248,9 @@ public:
     virtual std::span<const OddsCell> OddsCells() const { return {}; }
     // The list's rows made from the sections (BuildSections): which match each row shows.
     CSectionRows& SectionRows();
+    // The match the list's row `row` shows (the rows as the favourites and the search arrange
+    // them); nullptr for a section header or a row past the end.
+    const MatchOdds* MatchOfRow(int row) const;
     // How slot `slot` of match `matchId` moved between the last two fetches.
     OddsMove MoveOf(std::u16string_view matchId, int slot) const {
         return m_oddsMoves.Move(matchId, slot);
@@ -256,7 +270,8 @@ protected:
     OddsMoves m_oddsMoves;
     std::int64_t m_failedFetchTime = 0;
 
-    // Section expand/collapse ("click" on "btnExpand"); true when it was one.
+    // Section expand/collapse ("click" on "btnExpand") and the favourite stars ("btnStar" of a
+    // match row, "btnStarLeague" of a section header); true when it was one of them.
     bool OnExpandClick(TNotifyUI& msg);
     void AddEventName(std::u16string_view name);
     bool IsEventSelected(std::u16string_view name) const;
@@ -290,8 +305,11 @@ protected:
     void FileMatch(std::u16string_view date, MatchOdds&& match);
     // Fills the list: per section a header from "UIListSection.xml", then one row per match
     // from `itemLayout`, filled by `fill`; every button of a row is tagged
-    // match index * 65536 + section index, each header's "btnExpand"
-    // match count * 65536 + the header's list index. No sections: "暂无赛事". The rows are
+    // match index * 65536 + section index (in m_sections), each header's "btnExpand"
+    // match count * 65536 + the header's list index and "btnStarLeague" the section index.
+    // The sections are shown as the favourites and the search arrange them (board_view.h):
+    // favourites first, matches the search does not find left out. No sections: "暂无赛事"
+    // (none when the search hides them all). The rows are
     // virtual: `fill` runs for the rows in view, again whenever a control is reused for
     // another match, on a control that has the item layout's own look (colours, borders).
     using RowFiller = std::function<void(CControlUI* row, const MatchOdds& match)>;
@@ -319,7 +337,17 @@ protected:
     static std::u16string OddsShown(const MatchOdds& match, int netSlot, int decimalSlot);
 
 private:
+    // The sections as the list shows them (arranged from m_sections) and their arrangement
+    // again, keeping the user's place (a star) or from the top (another search).
+    const ShownSections& Shown();
+    void ArrangeShown();
+    void Rearrange(bool keepPlace);
+    bool OnStarClick(const TNotifyUI& msg);
+
     std::unique_ptr<CSectionRows> m_sectionRows;
+    std::unique_ptr<ShownSections> m_shown;
+    std::u16string m_search;
+    unsigned m_favouritesArranged = 0;
 };
 
 }  // namespace ludora

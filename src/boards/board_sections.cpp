@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "boards/board_base.h"
+#include "boards/board_view.h"
+#include "net/client_settings.h"
 #include "ui/container.h"
+#include "ui/controls.h"
 #include "ui/dialog_builder.h"
 #include "ui/message_box.h"
 
@@ -43,6 +46,27 @@ CControlUI* FindIn(CControlUI* root, std::u16string_view name) {
     return nullptr;
 }
 
+// Section headers: the others' blue, the favourites' navy.
+constexpr DWORD kSectionHeaderColour = 0xFF2E5A88;
+constexpr DWORD kFavouriteHeaderColour = 0xFF12355B;
+// A set star: orange on a white row, the ticker's gold on a header.
+constexpr DWORD kRowStarColour = 0xFFF08C00;
+constexpr DWORD kHeaderStarColour = 0xFFFFD27A;
+constexpr DWORD kUnsetStarColour = 0xFFB9C7D8;
+
+// A star shows whether its match or league is a favourite; the control may have shown
+// another row before.
+void ShowStar(CControlUI* star, bool on, std::u16string_view what, DWORD onColour) {
+    if (star == nullptr) {
+        return;
+    }
+    star->SetText(on ? u"★" : u"☆");
+    if (auto* label = dynamic_cast<CLabelUI*>(star)) {
+        label->SetTextColor(on ? onColour : kUnsetStarColour);
+    }
+    star->SetToolTip(std::u16string(on ? u"取消收藏" : u"收藏") + std::u16string(what));
+}
+
 }  // namespace
 
 void SetRowText(CControlUI* row, std::u16string_view name, std::u16string_view text) {
@@ -61,13 +85,25 @@ CSectionRows::~CSectionRows() = default;
 
 void CSectionRows::Reset(const std::vector<EventSection>& sections, std::u16string_view itemLayout,
                          HeaderFiller header, MatchFiller match) {
-    m_sections = &sections;
     if (m_itemLayout != itemLayout) {
         m_pristine.reset();
     }
     m_itemLayout = itemLayout;
     m_header = std::move(header);
     m_match = std::move(match);
+    MakeRows(sections);
+}
+
+bool CSectionRows::Rearrange(const std::vector<EventSection>& sections) {
+    if (m_sections == nullptr) {
+        return false;
+    }
+    MakeRows(sections);
+    return true;
+}
+
+void CSectionRows::MakeRows(const std::vector<EventSection>& sections) {
+    m_sections = &sections;
     m_rows.clear();
     m_collapsedNow.assign(sections.size(), 0);
     std::size_t count = sections.size();
@@ -237,8 +273,11 @@ void CPKBase::BuildSections(std::u16string_view itemLayout, const RowFiller& fil
         MessageBox(m_hOwner, u"暂无赛事", u"提示", MB_ICONINFORMATION);
         return;
     }
+    ArrangeShown();
+    // The rows index the shown sections; the fillers read the parsed match behind each.
     const auto header = [this](CControlUI* row, std::size_t s, int index) {
-        const EventSection& section = m_sections[s];
+        const ShownSections& shown = Shown();
+        const EventSection& section = shown.sections[s];
         const bool expanded = !SectionRows().IsCollapsed(s);
         if (CControlUI* expand = FindIn(row, u"btnExpand")) {
             expand->SetTag(static_cast<UINT_PTR>(section.matches.size()) * kTagUnit +
@@ -248,22 +287,60 @@ void CPKBase::BuildSections(std::u16string_view itemLayout, const RowFiller& fil
         }
         SetRowText(row, u"lbleventTime", section.date);
         SetRowText(row, u"lbleventName", section.eventName);
+        // Header controls are reused between favourite and other sections: both looks are set.
+        row->SetBkColor(s < shown.favourites ? kFavouriteHeaderColour : kSectionHeaderColour);
+        const std::size_t parsed = shown.from[s];
+        if (CControlUI* star = FindIn(row, u"btnStarLeague")) {
+            ShowStar(star, IsFavouriteLeague(CurrentSettings(), m_sections[parsed].eventName),
+                     u"联赛", kHeaderStarColour);
+            star->SetTag(static_cast<UINT_PTR>(parsed));
+        }
     };
     const auto match = [this, fill](CControlUI* row, std::size_t s, std::size_t m) {
-        const MatchOdds& odds = m_sections[s].matches[m];
+        const ShownSections& shown = Shown();
+        const std::size_t section = shown.from[s];
+        const std::size_t index = shown.matches[s][m];
+        if (section >= m_sections.size() || index >= m_sections[section].matches.size()) {
+            return;  // the sections changed under rows not yet rebuilt
+        }
+        const MatchOdds& odds = m_sections[section].matches[index];
         fill(row, odds);
         if (m_oddsMoves.AnyMoved()) {
             for (const OddsCell& cell : OddsCells()) {
                 ShowOddsMove(FindIn(row, cell.control), MoveOf(odds.matchId, cell.slot));
             }
         }
-        TagButtons(row, static_cast<UINT_PTR>(m) * kTagUnit + static_cast<UINT_PTR>(s));
+        ShowStar(FindIn(row, u"btnStar"), IsFavouriteMatch(CurrentSettings(), odds.matchId),
+                 u"本场", kRowStarColour);
+        TagButtons(row, static_cast<UINT_PTR>(index) * kTagUnit + static_cast<UINT_PTR>(section));
     };
-    rows.Reset(m_sections, itemLayout, header, match);
+    rows.Reset(Shown().sections, itemLayout, header, match);
     m_pList->SetDataProvider(&rows);
 }
 
+const MatchOdds* CPKBase::MatchOfRow(int row) const {
+    if (!m_sectionRows || !m_shown || row < 0 ||
+        static_cast<std::size_t>(row) >= m_sectionRows->Rows().size()) {
+        return nullptr;
+    }
+    const CSectionRows::RowRef ref = m_sectionRows->Rows()[static_cast<std::size_t>(row)];
+    const auto s = static_cast<std::size_t>(ref.section);
+    if (ref.match < 0 || s >= m_shown->matches.size() ||
+        static_cast<std::size_t>(ref.match) >= m_shown->matches[s].size()) {
+        return nullptr;
+    }
+    const std::size_t section = m_shown->from[s];
+    const std::size_t match = m_shown->matches[s][static_cast<std::size_t>(ref.match)];
+    if (section >= m_sections.size() || match >= m_sections[section].matches.size()) {
+        return nullptr;
+    }
+    return &m_sections[section].matches[match];
+}
+
 bool CPKBase::OnExpandClick(TNotifyUI& msg) {
+    if (OnStarClick(msg)) {
+        return true;
+    }
     if (msg.sType != u"click" || msg.pSender == nullptr || msg.pSender->GetName() != u"btnExpand") {
         return false;
     }
@@ -322,10 +399,11 @@ BoardPlace CPKBase::CapturePlace() const {
             return false;
         }
         const CSectionRows::RowRef ref = rows[static_cast<std::size_t>(row)];
-        if (static_cast<std::size_t>(ref.section) >= m_sections.size()) {
+        if (!m_shown || static_cast<std::size_t>(ref.section) >= m_shown->sections.size()) {
             return false;
         }
-        const EventSection& section = m_sections[static_cast<std::size_t>(ref.section)];
+        // The shown section: a favourites section is told apart by its title.
+        const EventSection& section = m_shown->sections[static_cast<std::size_t>(ref.section)];
         event = section.eventName;
         date = section.date;
         if (ref.match >= 0 && static_cast<std::size_t>(ref.match) < section.matches.size()) {

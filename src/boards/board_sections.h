@@ -36,6 +36,9 @@ public:
     // Rows for `sections` (kept by reference until the next Reset), matches from `itemLayout`.
     void Reset(const std::vector<EventSection>& sections, std::u16string_view itemLayout,
                HeaderFiller header, MatchFiller match);
+    // Rows for other sections, with the item layout and fillers of the last Reset (the same
+    // reply arranged anew); false when there was no Reset since the last Clear.
+    bool Rearrange(const std::vector<EventSection>& sections);
     // No rows (the sections went).
     void Clear();
 
@@ -64,6 +67,7 @@ public:
 private:
     using SectionKey = std::pair<std::u16string, std::u16string>;  // event, date
     SectionKey KeyOf(std::size_t section) const;
+    void MakeRows(const std::vector<EventSection>& sections);
     // The item layout as built, before any row filled it: the look a reused row returns to.
     const CControlUI* Pristine(CControlUI* like);
 

@@ -71,6 +71,8 @@ public:
     void Setup(const BoardSetup& setup) override;
     void Notify(TNotifyUI& msg) override;
     void BuildList() override;
+    // The offers are found through the tree, not by a search of the match rows.
+    bool Searchable() const override { return false; }
     // Reads the market reply of the current kind into its groups.
     bool ParseReply(std::u16string_view reply, std::u16string& error) override;
     // Fetches the current kind (a throttled refresh only after kRefreshInterval).

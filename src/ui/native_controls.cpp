@@ -190,6 +190,12 @@ void CEditUI::SetFocus() {
     }
 }
 
+bool CEditUI::IsFocused() const {
+    // The focus inside its window, whether or not that window is the active one.
+    const QWidget* w = GetNative() != nullptr ? GetNative()->widget.data() : nullptr;
+    return w != nullptr && w->window()->focusWidget() == w;
+}
+
 void CEditUI::SetEnabled(bool enable) {
     CLabelUI::SetEnabled(enable);
     if (GetNative() != nullptr && GetNative()->widget) {

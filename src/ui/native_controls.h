@@ -24,6 +24,8 @@ public:
     // Shown greyed while the edit is empty ("10 - 999999").
     void SetTipValue(std::u16string_view tip);
     void SetFocus();
+    // Whether the keys typed into its window go to this edit.
+    bool IsFocused() const;
     void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
     void SetEnabled(bool enable = true) override;

@@ -7,6 +7,7 @@
 #include "app/login_dialog.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
+#include "boards/board_sections.h"
 #include "support/ui/skin_check.h"
 
 namespace ludora {
@@ -180,6 +181,59 @@ TEST_F(Screenshots, MainWindowOddsFormatAndRefreshState) {
             ->GetText()
             .starts_with(u"刷新失败");
     });
+}
+
+TEST_F(Screenshots, MainWindowFavouritesAndSearch) {
+    Demo();
+    LogIn();
+    UserContext::Get().m_balance = u"50000.00";
+    // The list rows of the handicap board's section headers.
+    const auto headers = [](WindowImplBase& w) {
+        std::vector<int> rows;
+        CPKBase* board = static_cast<LudoraDlg&>(w).Board(2);
+        const auto& refs = board->SectionRows().Rows();
+        for (std::size_t r = 0; r < refs.size(); ++r) {
+            if (refs[r].match < 0) {
+                rows.push_back(static_cast<int>(r));
+            }
+        }
+        return rows;
+    };
+    const auto handicapShown = [](WindowImplBase& w) {
+        auto* board = static_cast<CListUI*>(w.GetPaintManager().FindControl(u"listZQRQP"));
+        return testing::ClickControl(w, u"btn_ZQ_RQP") &&
+               testing::WaitUntil([&] { return board->GetCount() > 0; });
+    };
+    // A match of the third section and the league of the second starred: both listed first.
+    Shoot<LudoraDlg>(u"LudoraDlg", u"体育", "main-favourites.png", [&](WindowImplBase& w) {
+        if (!handicapShown(w) || headers(w).size() < 3) {
+            return false;
+        }
+        auto* list = static_cast<CListUI*>(w.GetPaintManager().FindControl(u"listZQRQP"));
+        testing::ClickControl(testing::ShowListRowControl(list, headers(w)[2] + 1, u"btnStar"));
+        testing::ClickControl(testing::ShowListRowControl(list, headers(w)[1], u"btnStarLeague"));
+        list->ScrollToRow(0);
+        return CurrentSettings().favouriteMatches.size() == 1 &&
+               CurrentSettings().favouriteLeagues.size() == 1;
+    });
+    // A search in progress: part of a team's name typed, the board narrowed to it.
+    Shoot<LudoraDlg>(u"LudoraDlg", u"体育", "main-search.png", [&](WindowImplBase& w) {
+        if (!handicapShown(w)) {
+            return false;
+        }
+        auto* list = static_cast<CListUI*>(w.GetPaintManager().FindControl(u"listZQRQP"));
+        const int all = list->GetCount();
+        CControlUI* home = testing::ShowListRowControl(list, all - 1, u"lblHome");
+        if (home == nullptr || home->GetText().size() < 2) {
+            return false;
+        }
+        const std::u16string part = home->GetText().substr(0, 2);
+        testing::PressKey(w, kSearchKey);
+        testing::TypeKeys(w, u"editSearch", part);
+        return testing::WaitUntil([&] { return list->GetCount() > 0 && list->GetCount() < all; });
+    });
+    CurrentSettings().favouriteMatches.clear();
+    CurrentSettings().favouriteLeagues.clear();
 }
 
 TEST_F(Screenshots, ProxyDialogAndWaitIndicator) {

@@ -16,9 +16,11 @@
 #include "boards/board_sections.h"
 #include "boards/odds_moves.h"
 #include "boards/parlay_board.h"
+#include "net/client_settings.h"
 #include "net/http_task.h"
 #include "net/test_server.h"
 #include "net/user_context.h"
+#include "temp_folder.h"
 #include "ui/controls.h"
 #include "ui/list.h"
 #include "ui/message_box_recorder.h"
@@ -71,6 +73,8 @@ class BoardPlace : public ::testing::Test {
 protected:
     BoardPlace() : m_server(Options()) {
         testing::UseSkinFolder();
+        // Favourites are read from and kept in a settings file of the test's own.
+        UseSettingsFolder(m_folder.Path());
         UserContext& context = UserContext::Get();
         context.m_serverHost = Utf8ToUtf16(m_server.Address());
         context.m_userName = u"u1";
@@ -93,6 +97,7 @@ protected:
         context.m_userName.clear();
         context.m_password.clear();
         context.m_balance.clear();
+        CurrentSettings() = ClientSettings{};
     }
     static test::TestServer::Options Options() {
         test::TestServer::Options options;
@@ -139,11 +144,8 @@ protected:
         if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) {
             return u"?";
         }
-        const auto ref = rows[static_cast<std::size_t>(row)];
-        return ref.match < 0 ? u""
-                             : m_board->m_sections[static_cast<std::size_t>(ref.section)]
-                                   .matches[static_cast<std::size_t>(ref.match)]
-                                   .matchId;
+        const MatchOdds* match = m_board->MatchOfRow(row);
+        return match != nullptr ? match->matchId : u"";
     }
     void Click(CControlUI* control) {
         TNotifyUI msg;
@@ -155,6 +157,7 @@ protected:
         EXPECT_TRUE(testing::SaveWindowShot(*m_host, std::string(LUDORA_TEST_OUT) + name));
     }
 
+    test::TempFolder m_folder;
     testing::MessageBoxRecorder m_boxes;
     std::mutex m_lock;
     std::string m_reply;
@@ -254,6 +257,94 @@ TEST_F(BoardPlace, AVanishedTopMatchLeavesTheViewAtItsSection) {
     const auto ref = m_board->SectionRows().Rows()[static_cast<std::size_t>(top)];
     const EventSection& section = m_board->m_sections[static_cast<std::size_t>(ref.section)];
     EXPECT_EQ(section.eventName, u"" + Utf8ToUtf16(kEvents[200 % 6]));
+}
+
+TEST_F(BoardPlace, StarsListFavouritesFirstAndTheSearchNarrowsWithoutLosingThePlace) {
+    CListUI* list = Open(PageOf(u"btn_ZQ_RQP"));
+    ASSERT_NE(list, nullptr);
+    Serve(Market(240));
+    ASSERT_EQ(m_board->Refresh(0), kWaitCompleted);
+    const auto star = [&](int row, std::u16string_view name) -> CControlUI* {
+        auto* control = dynamic_cast<CContainerUI*>(list->GetRowControl(row));
+        return control != nullptr ? control->FindSubControl(name) : nullptr;
+    };
+    list->ScrollToRow(m_board->SectionRows().RowOfMatch(u"1100"), 5);
+    m_host->GetPaintManager().UpdateLayout();
+    int hidden = 0;
+    const int top = list->GetTopRow(&hidden);
+    ASSERT_EQ(MatchAt(top), u"1100");
+    const std::u16string starred = MatchAt(top + 1);
+    ASSERT_FALSE(starred.empty());
+    list->SelectItem(top + 2, false, false);
+    const std::u16string selected = MatchAt(top + 2);
+
+    // A star in view: the match goes first, the view stays where it was.
+    ASSERT_NE(star(top + 1, u"btnStar"), nullptr);
+    EXPECT_EQ(star(top + 1, u"btnStar")->GetText(), u"☆");
+    Click(star(top + 1, u"btnStar"));
+    m_host->GetPaintManager().UpdateLayout();
+    const int topAfterStar = list->GetTopRow(&hidden);
+    EXPECT_EQ(MatchAt(topAfterStar), u"1100");
+    EXPECT_EQ(hidden, 5);
+    EXPECT_EQ(MatchAt(list->GetCurSel()), selected);
+    EXPECT_EQ(MatchAt(0), u"");
+    EXPECT_EQ(MatchAt(1), starred);
+    EXPECT_EQ(MatchAt(2), u"");  // the favourites section holds that match alone
+    // The control that showed the starred match shows the next one now, unstarred.
+    EXPECT_NE(MatchAt(topAfterStar + 1), starred);
+    EXPECT_EQ(star(topAfterStar + 1, u"btnStar")->GetText(), u"☆");
+    EXPECT_EQ(LoadSettings(m_folder.Path()).favouriteMatches.size(), 1u);
+
+    // The favourites section folds apart from its league's own section.
+    list->ScrollToRow(0);
+    m_host->GetPaintManager().UpdateLayout();
+    EXPECT_EQ(star(1, u"btnStar")->GetText(), u"★");
+    Click(star(0, u"btnExpand"));
+    EXPECT_FALSE(list->IsRowShown(1));
+    const MatchOdds* starredMatch = m_board->MatchOfRow(1);
+    ASSERT_NE(starredMatch, nullptr);
+    const std::u16string event = starredMatch->eventName;
+    int own = -1;
+    for (const EventSection& section : m_board->m_sections) {
+        for (const MatchOdds& match : section.matches) {
+            if (match.matchId == starred) {
+                own = m_board->SectionRows().RowOfSection(event, section.date);
+            }
+        }
+    }
+    ASSERT_GT(own, 2);
+    EXPECT_TRUE(list->IsRowShown(own + 1));
+    list->ScrollToRow(topAfterStar, 5);
+
+    // A refresh keeps the favourites first and folded, the match at the top and the selection.
+    Serve(Market(240, {100}, {3, 9}));
+    ASSERT_EQ(m_board->Refresh(0), kWaitCompleted);
+    m_host->GetPaintManager().UpdateLayout();
+    EXPECT_EQ(MatchAt(list->GetTopRow(&hidden)), u"1100");
+    EXPECT_EQ(hidden, 5);
+    EXPECT_EQ(MatchAt(1), starred);
+    EXPECT_FALSE(list->IsRowShown(1));
+    EXPECT_EQ(MatchAt(list->GetCurSel()), selected);
+
+    // The search shows what it finds from the top, and keeps the selection where it is found.
+    m_board->SetSearch(u"客110");
+    m_host->GetPaintManager().UpdateLayout();
+    EXPECT_EQ(list->GetTopRow(), 0);
+    int found = 0;
+    for (int row = 0; row < list->GetCount(); ++row) {
+        if (const MatchOdds* match = m_board->MatchOfRow(row)) {
+            ++found;
+            EXPECT_TRUE(match->awayName.starts_with(u"客110")) << Utf16ToUtf8(match->awayName);
+        }
+    }
+    EXPECT_EQ(found, 10);
+    // Nothing found: no rows and no box; then everything again.
+    m_board->SetSearch(u"拜仁");
+    EXPECT_EQ(list->GetCount(), 0);
+    m_board->SetSearch(u"");
+    EXPECT_GT(list->GetCount(), 240);
+    EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
+    Shot("board-favourites-folded.png");
 }
 
 TEST_F(BoardPlace, ParlayRowsMarkThePicksOfTheCard) {
