@@ -45,6 +45,8 @@ inline constexpr KeyChord kRefreshKey{VK_F5};
 inline constexpr KeyChord kEventFilterKey{'F', kModControl | kModShift};
 // The search box of the boards; Escape empties it.
 inline constexpr KeyChord kSearchKey = Ctrl('F');
+// Stars or unstars the selected row's match (a section header: its league).
+inline constexpr KeyChord kFavouriteKey = Ctrl('D');
 // The next odds format of the two-way boards (欧洲盘, 香港盘, 马来盘, 印尼盘, round again).
 inline constexpr KeyChord kOddsFormatKey{'O', kModControl | kModShift};
 // The option of the header that picks an odds format, in the order of kOddsFormats.

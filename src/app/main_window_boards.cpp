@@ -24,7 +24,8 @@ std::u16string PageButtonTip(int page) {
     std::u16string tip = kBoardTable[static_cast<std::size_t>(page)].position;
     tip += u"  " + key(page) + u"\n";
     tip += KeyName(kRefreshKey) + u" 刷新本页    " + KeyName(kSearchKey) + u" 搜索    " +
-           KeyName(kEventFilterKey) + u" 赛事筛选\n";
+           KeyName(kFavouriteKey) + u" 收藏选中的行    " + KeyName(kEventFilterKey) +
+           u" 赛事筛选\n";
     tip += key(0) + u" … " + key(8);
     for (int p = 9; p < kBoardCount; ++p) {
         tip += u"、" + key(p);
@@ -44,6 +45,12 @@ bool LudoraDlg::OnKey(const KeyChord& key) {
             {kEventFilterKey, &LudoraDlg::ShowEventFilter},
             {kOddsFormatKey, &LudoraDlg::NextOddsFormat},
             {kSearchKey, &LudoraDlg::FocusSearch},
+            {kFavouriteKey,
+             [](LudoraDlg& w) {
+                 if (CPKBase* board = w.Board(w.m_current)) {
+                     board->ToggleSelectedFavourite();
+                 }
+             }},
         };
         for (int page = 0; page < kBoardCount; ++page) {
             entries.push_back({kPageKeys[static_cast<std::size_t>(page)],

@@ -235,6 +235,9 @@ public:
     virtual bool Searchable() const { return true; }
     const std::u16string& Search() const { return m_search; }
     void SetSearch(std::u16string_view search);
+    // Stars or unstars the match of the selected row, or the league of a selected section
+    // header; false when no such row is selected.
+    bool ToggleSelectedFavourite();
     // Arranges the rows again when the favourites changed since they were last arranged (a
     // star set on another board, a finished match dropped), keeping the user's place.
     void FollowFavourites();
@@ -343,6 +346,9 @@ private:
     void ArrangeShown();
     void Rearrange(bool keepPlace);
     bool OnStarClick(const TNotifyUI& msg);
+    // Stars or unstars match `match` of section `section` of m_sections, or with `match` -1
+    // the section's league; the rows arranged again.
+    void ToggleFavourite(std::size_t section, int match);
 
     std::unique_ptr<CSectionRows> m_sectionRows;
     std::unique_ptr<ShownSections> m_shown;

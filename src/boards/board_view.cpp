@@ -259,26 +259,64 @@ bool CPKBase::OnStarClick(const TNotifyUI& msg) {
         return false;
     }
     const std::u16string name = msg.pSender->GetName();
-    const bool isMatch = name == u"btnStar";
-    if (!isMatch && name != u"btnStarLeague") {
+    const UINT_PTR tag = msg.pSender->GetTag();
+    if (name == u"btnStar") {
+        if (MatchFromTag(msg.pSender) != nullptr) {
+            ToggleFavourite(tag % kTagUnit, static_cast<int>(tag / kTagUnit));
+        }
+        return true;
+    }
+    if (name == u"btnStarLeague") {
+        ToggleFavourite(tag, -1);
+        return true;
+    }
+    return false;
+}
+
+bool CPKBase::ToggleSelectedFavourite() {
+    if (m_pList == nullptr || !m_sectionRows || !m_shown ||
+        m_pList->GetDataProvider() != m_sectionRows.get()) {
         return false;
     }
+    const int row = m_pList->GetCurSel();
+    const auto& rows = m_sectionRows->Rows();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) {
+        return false;
+    }
+    const CSectionRows::RowRef ref = rows[static_cast<std::size_t>(row)];
+    const auto s = static_cast<std::size_t>(ref.section);
+    if (s >= m_shown->from.size()) {
+        return false;
+    }
+    if (ref.match < 0) {
+        ToggleFavourite(m_shown->from[s], -1);
+    } else if (static_cast<std::size_t>(ref.match) < m_shown->matches[s].size()) {
+        ToggleFavourite(m_shown->from[s],
+                        static_cast<int>(m_shown->matches[s][static_cast<std::size_t>(ref.match)]));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CPKBase::ToggleFavourite(std::size_t section, int match) {
+    if (section >= m_sections.size()) {
+        return;
+    }
+    const EventSection& from = m_sections[section];
     ClientSettings& settings = CurrentSettings();
     bool changed = false;
-    const UINT_PTR tag = msg.pSender->GetTag();
-    if (isMatch) {
-        if (const MatchOdds* match = MatchFromTag(msg.pSender)) {
-            changed = ToggleFavouriteMatch(settings, m_sections[tag % kTagUnit], *match);
-        }
-    } else if (tag < m_sections.size()) {
-        changed = ToggleFavouriteLeague(settings, m_sections[tag].eventName);
+    if (match < 0) {
+        changed = ToggleFavouriteLeague(settings, from.eventName);
+    } else if (static_cast<std::size_t>(match) < from.matches.size()) {
+        changed =
+            ToggleFavouriteMatch(settings, from, from.matches[static_cast<std::size_t>(match)]);
     }
     if (changed) {
         SaveCurrentSettings();
         NoteFavouritesChanged();
         Rearrange(true);
     }
-    return true;
 }
 
 unsigned FavouritesVersion() {

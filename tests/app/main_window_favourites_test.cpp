@@ -129,12 +129,21 @@ TEST_F(FavouritesTest, StarredMatchesAndLeaguesStayFirstThroughRefreshesAndResta
 
     // Unstarring the league puts its matches back in their place, in this run and the next.
     bool unstarred = false;
+    std::vector<bool> byKey;
     Run([&](LudoraDlg& w) {
         unstarred = WaitForRows(w, 0, {"[收藏 · 西甲]", "皇马", "[英超]", "曼联", "Arsenal"});
         testing::ClickControl(RowControl(w, 0, 0, u"btnStarLeague"));
         unstarred = unstarred && WaitForRows(w, 0, plain);
+        // From the keyboard: the selected row's match, twice (the selection follows it).
+        List(w, 0)->SelectItem(4, false, false);
+        testing::PressKey(w, kFavouriteKey);
+        byKey.push_back(WaitForRows(w, 0, {"[收藏 · 西甲]", "皇马", "[英超]", "曼联", "Arsenal"}));
+        byKey.push_back(LoadSettings(m_folder.Path()).favouriteMatches.size() == 1);
+        testing::PressKey(w, kFavouriteKey);
+        byKey.push_back(WaitForRows(w, 0, plain));
     });
     EXPECT_TRUE(unstarred);
+    EXPECT_EQ(byKey, std::vector<bool>(3, true));
     EXPECT_TRUE(LoadSettings(m_folder.Path()).favouriteLeagues.empty());
     EXPECT_TRUE(m_boxes.Calls().empty()) << Utf16ToUtf8(m_boxes.Last().text);
 }

@@ -133,8 +133,8 @@ TEST_F(MainWindowTest, KeysSelectPagesRefreshAndOpenTheEventFilter) {
         for (int page = 0; page < kBoardCount; ++page) {
             const std::u16string tip =
                 Find(w, kBoardTable[static_cast<std::size_t>(page)].selectButton)->GetToolTip();
-            for (const KeyChord key :
-                 {kPageKeys[static_cast<std::size_t>(page)], kRefreshKey, kEventFilterKey}) {
+            for (const KeyChord key : {kPageKeys[static_cast<std::size_t>(page)], kRefreshKey,
+                                       kEventFilterKey, kSearchKey, kFavouriteKey}) {
                 EXPECT_NE(tip.find(KeyName(key)), std::u16string::npos)
                     << page << " " << Utf16ToUtf8(KeyName(key));
             }
