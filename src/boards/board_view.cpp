@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iterator>
 #include <memory>
+#include <unordered_set>
 
 #include "base/text.h"
 #include "boards/board_sections.h"
@@ -104,6 +105,11 @@ ShownSections ArrangeSections(const std::vector<EventSection>& parsed,
     ShownSections others;
     const bool anyFavourite =
         !favourites.favouriteMatches.empty() || !favourites.favouriteLeagues.empty();
+    // Looked up once per match of a board of thousands.
+    std::unordered_set<std::u16string_view> starredIds;
+    for (const FavouriteMatch& m : favourites.favouriteMatches) {
+        starredIds.insert(m.matchId);
+    }
     const auto open = [](ShownSections& into, const EventSection& section, std::size_t from,
                          std::u16string title) {
         EventSection shown;
@@ -124,7 +130,7 @@ ShownSections ArrangeSections(const std::vector<EventSection>& parsed,
                 continue;
             }
             const bool favourite =
-                league || (anyFavourite && IsFavouriteMatch(favourites, match.matchId));
+                league || (!starredIds.empty() && starredIds.count(match.matchId) != 0);
             ShownSections& into = favourite ? starred : others;
             bool& isOpen = favourite ? starredOpen : othersOpen;
             if (!isOpen) {
