@@ -259,6 +259,22 @@ void BM_WheelStep(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(list->GetCount());
 }
 
+// One key typed into the search box of a shown board: the rows arranged again from the
+// parsed sections (a tenth of the matches found, then all of them again) and painted.
+void BM_SearchKeystroke(benchmark::State& state) {
+    ShownBoard shown;
+    std::u16string error;
+    shown.board.ParseReply(GeneratedReply(static_cast<int>(state.range(0))), error);
+    shown.Show();
+    bool narrowed = false;
+    for (auto _ : state) {
+        narrowed = !narrowed;
+        shown.board.SetSearch(narrowed ? u"阿森" : u"");
+        shown.host.UpdateWindow();
+    }
+    state.counters["rows"] = static_cast<double>(shown.board.m_pList->GetCount());
+}
+
 // What a shown board of parsed matches adds to the process: the first build in a fresh
 // process (freed memory stays with the allocator, so run it alone with --benchmark_filter).
 void BM_MemoryGrowth(benchmark::State& state) {
@@ -293,6 +309,7 @@ BENCHMARK(BM_IconvDecode)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildList)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndShow)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelStep)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryGrowth)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

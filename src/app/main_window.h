@@ -85,7 +85,8 @@ public:
     std::u16string GetSkinFile() override { return u"UILudora.xml"; }
     LPCTSTR GetWindowClassName() const override { return u"LudoraDlg"; }
     void Notify(TNotifyUI& msg) override;
-    // kRefreshKey, kEventFilterKey and the page keys.
+    // kRefreshKey, kEventFilterKey, kSearchKey (Escape empties the search), kFavouriteKey,
+    // kOddsFormatKey, the page keys and the scroll keys.
     bool OnKey(const KeyChord& key) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 

@@ -36,7 +36,8 @@ std::u16string PageButtonTip(int page) {
 
 bool LudoraDlg::OnKey(const KeyChord& key) {
     if (key == KeyChord{VK_ESCAPE}) {
-        // Escape empties the search; with none it does what it always did.
+        // Escape empties the search; with none, and the box not holding the keys, it goes on
+        // to the window as before.
         return ClearSearch();
     }
     static const KeyMap<LudoraDlg> kKeys = [] {
