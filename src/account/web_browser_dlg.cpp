@@ -5,6 +5,7 @@
 
 #include "access/request.h"
 #include "account/account_checks.h"
+#include "base/file_util.h"
 #include "base/text.h"
 #include "ui/message_box.h"
 #include "ui/native_controls.h"
@@ -28,13 +29,14 @@ void Navigate(CPaintManagerUI& pm, std::u16string_view caption, std::u16string_v
 
 std::u16string LocalPageAddress(LocalPages pages, std::u16string_view page) {
     // The skin folder is the program's folder followed by "Skin" (set at start-up); the help
-    // pages sit beside it.
-    std::filesystem::path skin(Utf16ToUtf8(CPaintManagerUI::GetResourcePath()));
+    // pages sit beside it. Built from UTF-16: a narrow path would be read in the ANSI code page
+    // on Windows and garble a Chinese folder name.
+    std::filesystem::path skin = PathFromUtf16(CPaintManagerUI::GetResourcePath());
     if (!skin.has_filename()) {
         skin = skin.parent_path();  // the path ends with a separator
     }
     const std::filesystem::path folder = pages == LocalPages::kSkin ? skin : skin.parent_path();
-    std::u16string address = u"file:///" + Utf8ToUtf16(folder.string());
+    std::u16string address = u"file:///" + PathToUtf16(folder);
     if (pages == LocalPages::kHelp) {
         address += u"\\www";
     }
@@ -93,8 +95,8 @@ bool CAppBarCodeDlg::FetchAndroidImage() {
     }
     // Written beside and then moved over the old image, so a failed write never leaves a
     // half image where the page looks for it.
-    const std::filesystem::path folder(Utf16ToUtf8(CPaintManagerUI::GetResourcePath()));
-    const std::filesystem::path target = folder / Utf16ToUtf8(m_androidImage);
+    const std::filesystem::path folder = PathFromUtf16(CPaintManagerUI::GetResourcePath());
+    const std::filesystem::path target = folder / PathFromUtf16(m_androidImage);
     std::filesystem::path partial = target;
     partial += ".part";
     bool written = false;
@@ -103,11 +105,8 @@ bool CAppBarCodeDlg::FetchAndroidImage() {
         out.write(task.Data(), static_cast<std::streamsize>(task.Received()));
         written = static_cast<bool>(out.flush());
     }
-    std::error_code error;
-    if (written) {
-        std::filesystem::rename(partial, target, error);
-    }
-    if (!written || error) {
+    if (!written || !RenameReplacing(partial, target)) {
+        std::error_code error;
         std::filesystem::remove(partial, error);
         MessageBox(GetHWND(), u"保存文件失败", kPromptCaption, MB_ICONWARNING);
         return false;

@@ -2,13 +2,17 @@
 
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "access/net_wait.h"
 #include "access/proxy_dialog.h"
 #include "app/login_dialog.h"
 #include "app/main_window.h"
 #include "app/platform.h"
+#include "base/file_util.h"
+#include "base/process.h"
 #include "base/rename_command.h"
 #include "base/text.h"
 #include "messages/private_message_dlg.h"
@@ -96,11 +100,18 @@ void CLudoraApp::InstallServices() {
 }
 
 int CLudoraApp::InitInstance(int argc, char** argv) {
-    RunRenameCommand(argc, argv);
+    {
+        const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+        std::vector<const char*> pointers;
+        for (const std::string& argument : arguments) {
+            pointers.push_back(argument.c_str());
+        }
+        pointers.push_back(nullptr);
+        RunRenameCommand(static_cast<int>(arguments.size()), pointers.data());
+    }
     UIApplication application(argc, argv);
     InstallServices();
-    const std::string skin = (ExecutableFolder() / "Skin").string() + "/";
-    CPaintManagerUI::SetResourcePath(Utf8ToUtf16(skin));
+    CPaintManagerUI::SetResourcePath(PathToUtf16(ExecutableFolder() / "Skin") + u"/");
     RunLoop(SystemWindows());
     return 0;
 }

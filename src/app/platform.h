@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "base/process.h"
 #include "ui/application.h"
 
 namespace ludora {
 
-// The running executable and its folder ("/opt/ludora/ludora" and "/opt/ludora").
-std::filesystem::path ExecutablePath();
+// The running executable's folder ("/opt/ludora"); the executable itself is ExecutablePath()
+// of base/process.h.
 std::filesystem::path ExecutableFolder();
 // The executable's file name alone ("ludora").
 std::u16string ExecutableFileName();

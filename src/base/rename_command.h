@@ -15,10 +15,10 @@ struct RenameCommandResult {
 // Takes main's arguments. Only exactly "ren", source and destination after the program name
 // (with "ren" in lower case) is a command; any other command line does nothing. Failures are
 // not shown: start-up goes on either way, so the program comes up after an update.
+// The arguments are UTF-8 (on Windows main's own are in the ANSI code page: pass those of
+// CommandLineArguments()). Each attempt is RenameReplacing (base/file_util.h): the source
+// must exist; a read-only destination is replaced like any other, in a single step, so it is
+// never lost when the rename fails.
 RenameCommandResult RunRenameCommand(int argc, const char* const* argv);
-
-// One attempt: the source must exist; a read-only destination is replaced like any other.
-// The destination is replaced in a single step, so it is never lost when the rename fails.
-bool RenameReplacing(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 }  // namespace ludora

@@ -1,8 +1,5 @@
 #include "base/text.h"
 
-#include <iconv.h>
-#include <locale.h>
-
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -14,12 +11,14 @@
 #include <mutex>
 #include <vector>
 
+#include "base/text_system.h"
+
 namespace ludora {
 namespace {
 
-// GBK tables, built once from the C library's converter. Decoding through the table is
-// several times faster than calling iconv for every reply and lets us choose exactly what
-// happens to bad bytes.
+// GBK tables, built once from the system's converter. Decoding through the table is
+// several times faster than calling the converter for every reply and lets us choose exactly
+// what happens to bad bytes.
 struct GbkTables {
     // Index lead * 256 + trail for double-byte codes; 0 marks an invalid pair.
     std::vector<char16_t> decode = std::vector<char16_t>(65536, 0);
@@ -34,45 +33,24 @@ bool IsTrailByte(unsigned char b) {
     return b >= 0x40 && b <= 0xFE && b != 0x7F;
 }
 
-char16_t IconvPair(iconv_t cd, unsigned char lead, unsigned char trail) {
-    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    char16_t out[2] = {0, 0};
-    char* inp = in;
-    size_t inleft = 2;
-    char* outp = reinterpret_cast<char*>(out);
-    size_t outleft = sizeof(out);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1) || inleft != 0 ||
-        outleft != sizeof(out) - 2) {
-        return 0;
-    }
-    return out[0];
-}
-
 const GbkTables& Tables() {
     static const std::unique_ptr<GbkTables> tables = [] {
         auto t = std::make_unique<GbkTables>();
-        iconv_t cd = iconv_open("UTF-16LE", "CP936");
-        if (cd == reinterpret_cast<iconv_t>(-1)) {
-            cd = iconv_open("UTF-16LE", "GBK");
-        }
-        if (cd != reinterpret_cast<iconv_t>(-1)) {
-            for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-                for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-                    if (!IsTrailByte(static_cast<unsigned char>(trail))) {
-                        continue;
-                    }
-                    char16_t c = IconvPair(cd, static_cast<unsigned char>(lead),
-                                           static_cast<unsigned char>(trail));
-                    if (c != 0 && c != kReplacementChar) {
-                        t->decode[lead * 256 + trail] = c;
-                        if (t->encode[c] == 0) {
-                            t->encode[c] = static_cast<uint16_t>(lead * 256 + trail);
-                        }
+        // The system's own converter (CP936) says which pairs are characters.
+        const std::vector<char16_t> pairs = detail::SystemGbkPairs();
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                if (!IsTrailByte(static_cast<unsigned char>(trail))) {
+                    continue;
+                }
+                const char16_t c = pairs[lead * 256 + trail];
+                if (c != 0 && c != kReplacementChar) {
+                    t->decode[lead * 256 + trail] = c;
+                    if (t->encode[c] == 0) {
+                        t->encode[c] = static_cast<uint16_t>(lead * 256 + trail);
                     }
                 }
             }
-            iconv_close(cd);
         }
         for (unsigned c = 0; c < 0x80; ++c) {
             t->encode[c] = static_cast<uint16_t>(c);
@@ -247,38 +225,14 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-namespace {
-
-// The "C" locale for the calling thread while it lives. The application object takes the
-// process locale from the environment, but numbers in texts and on the wire always use "."
-// and no digit grouping, whatever the user's language.
-class CNumericScope {
-public:
-    CNumericScope() : m_previous(uselocale(CLocale())) {}
-    ~CNumericScope() { uselocale(m_previous); }
-    CNumericScope(const CNumericScope&) = delete;
-    CNumericScope& operator=(const CNumericScope&) = delete;
-
-    static locale_t CLocale() {
-        static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-        return c_locale;
-    }
-
-private:
-    locale_t m_previous;
-};
-
-}  // namespace
-
 namespace detail {
 std::u16string FormatUtf8(const char* format, ...) {
-    const CNumericScope c_numbers;
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
     char small[256];
-    int n = std::vsnprintf(small, sizeof(small), format, args);
+    int n = VFormatC(small, sizeof(small), format, args);
     va_end(args);
     std::u16string out;
     if (n < 0) {
@@ -290,7 +244,7 @@ std::u16string FormatUtf8(const char* format, ...) {
         return Utf8ToUtf16(std::string_view(small, static_cast<size_t>(n)));
     }
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(big.data(), big.size(), format, again);
+    VFormatC(big.data(), big.size(), format, again);
     va_end(again);
     big.resize(static_cast<size_t>(n));
     return Utf8ToUtf16(big);
@@ -329,7 +283,7 @@ std::optional<double> ToFiniteDouble(std::u16string_view text) {
         return 0.0;
     }
     // strtod honours the locale's decimal point; the wire always uses ".".
-    const double value = strtod_l(digits.c_str(), nullptr, CNumericScope::CLocale());
+    const double value = detail::StrtodC(digits.c_str());
     if (!std::isfinite(value)) {
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 
+#include "base/local_time.h"
 #include "base/text.h"
 
 namespace ludora {
@@ -115,7 +116,7 @@ std::u16string FormatLocal(std::optional<std::time_t> point, const char* format)
         return {};
     }
     std::tm tm{};
-    if (localtime_r(&*point, &tm) == nullptr) {
+    if (!LocalTime(*point, tm)) {
         return {};
     }
     char buffer[128];

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "access/request.h"
+#include "base/local_time.h"
 #include "domain/bet_text.h"
 #include "ui/message_box.h"
 
@@ -70,7 +71,7 @@ std::u16string HandicapWords(std::u16string_view handicap, bool basketball) {
 SYSTEMTIME LocalTimeBefore(long long secondsBack) {
     const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(secondsBack);
     std::tm local{};
-    localtime_r(&when, &local);
+    LocalTime(when, local);
     SYSTEMTIME time;
     time.wYear = local.tm_year + 1900;
     time.wMonth = local.tm_mon + 1;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "access/request.h"
+#include "base/local_time.h"
 #include "base/text.h"
 #include "messages/chat_reply.h"
 #include "net/user_context.h"
@@ -38,7 +39,7 @@ std::string_view ReplyBytes(const Reply& reply) {
 std::u16string LocalHourMinute() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    LocalTime(now, local);
     char text[8];
     std::strftime(text, sizeof text, "%H:%M", &local);
     return AsciiToUtf16(text);

@@ -9,19 +9,19 @@
 #include "net/update_check.h"
 
 #ifndef LUDORA_BUILTIN_HOSTS
-#define LUDORA_BUILTIN_HOSTS "MTI3LjAuMC4x"  // 127.0.0.1, the demo service
+#define LUDORA_BUILTIN_HOSTS "bG9jYWxob3N0"  // localhost, the demo service
 #endif
 #ifndef LUDORA_REMOTE_LIST_MARKER
 #define LUDORA_REMOTE_LIST_MARKER "5A3C9E1F"
 #endif
 #ifndef LUDORA_REMOTE_LIST_HOST
-#define LUDORA_REMOTE_LIST_HOST "NUEzQzlFMUYxMjcuMC4wLjE="  // marker + 127.0.0.1
+#define LUDORA_REMOTE_LIST_HOST "NUEzQzlFMUZsb2NhbGhvc3Q="  // marker + localhost
 #endif
 #ifndef LUDORA_REMOTE_LIST_PATH
 #define LUDORA_REMOTE_LIST_PATH "NUEzQzlFMUYvcGN1cGRhdGUvaG9zdHMudHh0"  // + /pcupdate/hosts.txt
 #endif
 #ifndef LUDORA_PROBE_HOST
-#define LUDORA_PROBE_HOST "127.0.0.1"
+#define LUDORA_PROBE_HOST "localhost"
 #endif
 
 namespace ludora {

@@ -1,18 +1,15 @@
 #include "net/update_check.h"
 
-#include <spawn.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 
+#include "base/file_util.h"
+#include "base/process.h"
 #include "base/text.h"
 #include "net/http_task.h"
 #include "net/protocol.h"
 #include "net/request_catalogue.h"
-
-extern char** environ;
 
 namespace ludora {
 
@@ -113,16 +110,15 @@ void UpdateCheck::Run() {
     std::error_code error;
     std::filesystem::path folder =
         m_tempFolder.empty() ? std::filesystem::temp_directory_path(error) : m_tempFolder;
-    const std::string folderText = folder.string();
+    // The updater takes no longer folder than the Windows path limit.
+    const std::u16string folderText = PathToUtf16(folder);
     if (error || folderText.empty() || folderText.size() > 260) {
         return;
     }
-    std::string name = (folder / "UP_XXXXXX").string();
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
+    const std::optional<std::filesystem::path> name = CreateUniqueFile(folder, "UP_");
+    if (!name) {
         return;
     }
-    close(fd);
     const std::u16string instructions = UpdateInstructions(m_host, versionFile);
     std::string bytes;
     for (char16_t unit : instructions) {
@@ -130,14 +126,14 @@ void UpdateCheck::Run() {
         bytes += static_cast<char>(unit >> 8);
     }
     {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        std::ofstream out(*name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
             return;
         }
     }
-    m_instructionFile = name;
+    m_instructionFile = *name;
     if (StartUpdater(m_instructionFile)) {
         m_exit(kUpdateExitCode);
     }
@@ -145,15 +141,11 @@ void UpdateCheck::Run() {
 
 bool UpdateCheck::StartUpdater(const std::filesystem::path& instructions) const {
     std::error_code error;
-    const std::string program = (std::filesystem::current_path(error) / "Upgrader.exe").string();
+    const std::filesystem::path program = std::filesystem::current_path(error) / "Upgrader.exe";
     if (error) {
         return false;
     }
-    const std::string argument = instructions.string();
-    char* argv[] = {const_cast<char*>("Upgrader.exe"), const_cast<char*>(argument.c_str()),
-                    nullptr};
-    pid_t pid = 0;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0;
+    return StartDetached(program, "Upgrader.exe", {PathToUtf8(instructions)});
 }
 
 }  // namespace ludora

@@ -66,7 +66,7 @@ std::map<std::string, std::string> DefaultGateways(const std::filesystem::path& 
 
 }  // namespace
 
-std::optional<std::vector<NetAdapter>> SystemAdapters(const std::filesystem::path& interfaces,
+std::optional<std::vector<NetAdapter>> KernelAdapters(const std::filesystem::path& interfaces,
                                                       const std::filesystem::path& routes) {
     namespace fs = std::filesystem;
     std::error_code error;

@@ -28,11 +28,15 @@ struct NetAdapter {
 using AdapterSource = std::function<std::optional<std::vector<NetAdapter>>()>;
 inline constexpr std::size_t kMaxAdapters = 5;
 
-// The adapters of this machine: the Ethernet-like network interfaces, in the kernel's order,
-// each with its default gateway from the routing table. The two places can be moved for tests.
-std::optional<std::vector<NetAdapter>> SystemAdapters(
-    const std::filesystem::path& interfaces = "/sys/class/net",
-    const std::filesystem::path& routes = "/proc/net/route");
+// The adapters of this machine: on Linux the kernel's (below), on Windows the system's adapter
+// list with each adapter's first gateway (adapters_posix.cpp, adapters_windows.cpp).
+std::optional<std::vector<NetAdapter>> SystemAdapters();
+
+// The adapters as the Linux kernel describes them in a folder like /sys/class/net and a file
+// like /proc/net/route: the Ethernet-like interfaces in the kernel's order, each with its
+// default gateway from the routing table.
+std::optional<std::vector<NetAdapter>> KernelAdapters(const std::filesystem::path& interfaces,
+                                                      const std::filesystem::path& routes);
 
 // "000000000000", or the hardware address of the first adapter whose gateway text does not
 // begin with "0", as twelve upper-case hexadecimal digits.

@@ -3,6 +3,8 @@
 #include <ctime>
 #include <utility>
 
+#include "base/local_time.h"
+
 namespace ludora {
 
 CalendarTime ToCalendarTime(const SYSTEMTIME& time) {
@@ -13,7 +15,7 @@ CalendarTime ToCalendarTime(const SYSTEMTIME& time) {
 SYSTEMTIME LocalTimeBeforeNow(std::int64_t seconds) {
     const std::time_t then = std::time(nullptr) - static_cast<std::time_t>(seconds);
     std::tm local{};
-    localtime_r(&then, &local);
+    LocalTime(then, local);
     SYSTEMTIME t;
     t.wYear = local.tm_year + 1900;
     t.wMonth = local.tm_mon + 1;

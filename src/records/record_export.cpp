@@ -6,6 +6,7 @@
 
 #include "base/csv.h"
 #include "base/file_util.h"
+#include "base/local_time.h"
 #include "base/text.h"
 #include "records/record_lists.h"
 #include "ui/file_dialog.h"
@@ -21,7 +22,7 @@ constexpr std::u16string_view kPrompt = u"提示";
 std::u16string Today() {
     const std::time_t now = static_cast<std::time_t>(RecordsNow());
     std::tm local{};
-    localtime_r(&now, &local);
+    LocalTime(now, local);
     return Format("%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
@@ -43,7 +44,7 @@ void ExportRecords(HWND owner, const CListUI* list, std::u16string_view name) {
         return;
     }
     const std::string bytes = CsvDocument(ListTable(*list));
-    if (!WriteFileAtomically(std::filesystem::path(Utf16ToUtf8(*path)), bytes)) {
+    if (!WriteFileAtomically(PathFromUtf16(*path), bytes)) {
         MessageBox(owner, Format("无法保存到 %s, 请换一个位置再试.", *path), kPrompt,
                    MB_ICONEXCLAMATION);
         return;

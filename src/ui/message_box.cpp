@@ -1,10 +1,9 @@
 #include "ui/message_box.h"
 
 #include <QMessageBox>
-#include <QProcess>
-#include <QStringList>
 #include <mutex>
 
+#include "ui/browser_system.h"
 #include "ui/ui_private.h"
 #include "ui/window.h"
 
@@ -66,10 +65,6 @@ int DesktopMessageBox(const MessageBoxRequest& r) {
     }
 }
 
-bool DesktopOpenUrl(const std::u16string& url) {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{Qs(url)});
-}
-
 std::mutex g_mutex;
 MessageBoxHandler g_box;
 OpenUrlHandler g_open;
@@ -111,7 +106,7 @@ bool OpenUrl(std::u16string_view url) {
         handler = g_open;
     }
     std::u16string u(url);
-    return handler ? handler(u) : DesktopOpenUrl(u);
+    return handler ? handler(u) : SystemOpenUrl(u);
 }
 
 OpenUrlHandler SetOpenUrlHandler(OpenUrlHandler handler) {

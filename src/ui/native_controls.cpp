@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <mutex>
 
+#include "ui/browser_system.h"
 #include "ui/paint_manager.h"
 #include "ui/render_engine.h"
 #include "ui/ui_private.h"
@@ -492,11 +493,7 @@ void CWebBrowserUI::Navigate2(std::u16string_view url) {
     if (u.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
         // Addresses are formed as "file:///<dir>\www\<page>": take the backslashes as the
         // separators they mean.
-        QString path = u.mid(5);
-        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        while (path.startsWith(QStringLiteral("//"))) {
-            path.remove(0, 1);
-        }
+        const QString path = Qs(FileUrlToPath(url));
         if (w != nullptr) {
             QFile f(path);
             if (f.open(QIODevice::ReadOnly)) {

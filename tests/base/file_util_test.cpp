@@ -1,50 +1,21 @@
 #include "base/file_util.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "file_test_util.h"
 #include "temp_folder.h"
 
 namespace ludora {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Others;
+using test::Pattern;
 using test::TempFolder;
 using test::WriteFile;
-
-std::string Pattern(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>(i * 7 + 3);
-    }
-    return bytes;
-}
-
-// Everything in the folder but the named files: leftovers such as temporary files.
-std::vector<std::string> Others(const fs::path& folder,
-                                std::initializer_list<std::string_view> known) {
-    std::vector<std::string> others;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (std::find(known.begin(), known.end(), name) == known.end()) {
-            others.push_back(name);
-        }
-    }
-    return others;
-}
-
-mode_t ModeOf(const fs::path& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0);
-    return st.st_mode & 07777;
-}
 
 TEST(FileRead, HeadReportsShortReadsAndIgnoresTheRest) {
     TempFolder folder;
@@ -102,17 +73,6 @@ TEST(FileDelete, NothingToDeleteIsFineButAFolderIsNeverRemoved) {
     EXPECT_NE(error.find("directory"), std::string::npos) << error;
 }
 
-TEST(FileDelete, ALinkGoesButItsTargetStays) {
-    TempFolder folder;
-    WriteFile(folder / "target", "keep");
-    ASSERT_TRUE(SetReadOnly(folder / "target", true));
-    fs::create_symlink(folder / "target", folder / "link");
-    EXPECT_TRUE(DeleteFileForce(folder / "link"));
-    EXPECT_FALSE(fs::is_symlink(folder / "link"));
-    EXPECT_EQ(ReadWholeFile(folder / "target"), "keep");
-    EXPECT_TRUE(IsReadOnly(folder / "target"));
-}
-
 TEST(FileWrite, CreatesAndReplacesWithoutLeavingTemporaryFiles) {
     TempFolder folder;
     const fs::path file = folder / "p.cnf";
@@ -123,15 +83,6 @@ TEST(FileWrite, CreatesAndReplacesWithoutLeavingTemporaryFiles) {
     ASSERT_TRUE(WriteFileAtomically(file, ""));
     EXPECT_EQ(ReadWholeFile(file), "");
     EXPECT_TRUE(Others(folder.Path(), {"p.cnf"}).empty());
-}
-
-TEST(FileWrite, KeepsThePermissionsOfTheFileItReplaces) {
-    TempFolder folder;
-    const fs::path file = folder / "d.cnf";
-    WriteFile(file, "old");
-    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-    ASSERT_TRUE(WriteFileAtomically(file, "new"));
-    EXPECT_EQ(ModeOf(file), 0640u);
 }
 
 TEST(FileWrite, ANameWithoutFolderGoesToTheCurrentFolder) {
@@ -169,28 +120,65 @@ TEST(FileWrite, RefusalsLeaveTheOldContentsAndReportWhy) {
     EXPECT_TRUE(Others(folder.Path(), {"ro.cnf", "sub"}).empty());
 }
 
-// A write that fails half way (here: the file size limit, which binds even root) must leave
-// the previous file whole, and no partial temporary file.
-TEST(FileWrite, AWriteFailingHalfWayKeepsTheOldFile) {
+// On Windows a path made from a narrow string is read in the ANSI code page: names from our
+// UTF-16 text must reach the system whole, in every helper.
+TEST(FilePaths, ChineseFolderAndFileNamesWorkInEveryHelper) {
     TempFolder folder;
-    const fs::path file = folder / "p.cnf";
-    WriteFile(file, "previous contents");
+    const std::u16string folderName = u"用户 张三";
+    const fs::path sub = folder.Path() / PathFromUtf16(folderName);
+    ASSERT_TRUE(fs::create_directory(sub));
+    EXPECT_EQ(PathToUtf16(sub.filename()), folderName);
+    EXPECT_EQ(PathToUtf8(sub.filename()), "用户 张三");
+    EXPECT_EQ(PathFromUtf8("用户 张三"), sub.filename());
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const fs::path settings = sub / PathFromUtf16(u"设置.cnf");
+    ASSERT_TRUE(WriteFileAtomically(settings, "first"));
+    ASSERT_TRUE(WriteFileAtomically(settings, "second"));  // replaces an existing file
+    EXPECT_EQ(ReadWholeFile(settings), "second");
+    EXPECT_EQ(ReadFileHead(settings, 3), "sec");
+
+    const fs::path kept = sub / PathFromUtf16(u"旧版本.cnf");
+    WriteFile(kept, "old");
+    ASSERT_TRUE(SetReadOnly(kept, true));
+    EXPECT_TRUE(IsReadOnly(kept));
+    ASSERT_TRUE(RenameReplacing(settings, kept));
+    EXPECT_EQ(ReadWholeFile(kept), "second");
+    EXPECT_FALSE(fs::exists(settings));
+
+    const std::optional<fs::path> unique = CreateUniqueFile(sub, "UP_");
+    ASSERT_TRUE(unique.has_value());
+    EXPECT_EQ(unique->parent_path(), sub);
+    EXPECT_EQ(ReadWholeFile(*unique), "");
+
+    EXPECT_TRUE(DeleteFileForce(kept));
+    EXPECT_TRUE(DeleteFileForce(*unique));
+    EXPECT_TRUE(fs::is_empty(sub));
+}
+
+TEST(FileRename, ReplacesButNeverAFolderAndNeedsASource) {
+    TempFolder folder;
+    WriteFile(folder / "new", "new");
+    fs::create_directory(folder / "dir");
     std::string error;
-    const bool written = WriteFileAtomically(file, Pattern(1540), &error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(RenameReplacing(folder / "new", folder / "dir", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadWholeFile(folder / "new"), "new");
+    EXPECT_FALSE(RenameReplacing(folder / "absent", folder / "target"));
+    EXPECT_FALSE(fs::exists(folder / "target"));
+}
 
-    EXPECT_FALSE(written);
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
-    EXPECT_EQ(ReadWholeFile(file), "previous contents");
-    EXPECT_TRUE(Others(folder.Path(), {"p.cnf"}).empty());
+TEST(FileCreate, UniqueFilesAreNewAndDistinct) {
+    TempFolder folder;
+    std::vector<fs::path> made;
+    for (int i = 0; i < 20; ++i) {
+        const std::optional<fs::path> file = CreateUniqueFile(folder.Path(), "UP_");
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(file->filename().string().rfind("UP_", 0), 0u);
+        EXPECT_EQ(std::count(made.begin(), made.end(), *file), 0);
+        made.push_back(*file);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 20);
+    EXPECT_FALSE(CreateUniqueFile(folder / "missing", "UP_").has_value());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ public:
             << lines;
     }
     std::optional<std::vector<NetAdapter>> Read() const {
-        return SystemAdapters(m_dir.Path() / "net", m_dir.Path() / "route");
+        return KernelAdapters(m_dir.Path() / "net", m_dir.Path() / "route");
     }
 
 private:

@@ -1,10 +1,9 @@
 // A fresh folder under the system's temporary folder, removed with everything in it.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,11 +19,21 @@ inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
 class TempFolder {
 public:
     TempFolder() {
-        std::string templ = (std::filesystem::temp_directory_path() / "ludora-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
+        // A new folder under a name nobody holds (what mkdtemp does, on both systems).
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::random_device random;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = "ludora-";
+            for (int i = 0; i < 6; ++i) {
+                name += kLetters[random() % (sizeof(kLetters) - 1)];
+            }
+            if (std::filesystem::create_directory(base / name)) {
+                m_path = base / name;
+                return;
+            }
         }
-        m_path = templ;
+        throw std::runtime_error("cannot make a temporary folder");
     }
     ~TempFolder() {
         std::error_code ignored;

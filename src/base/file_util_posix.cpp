@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "base/text.h"
+
 namespace ludora {
 namespace {
 
@@ -97,6 +99,22 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::filesystem::path PathFromUtf16(std::u16string_view text) {
+    return std::filesystem::path(Utf16ToUtf8(text));
+}
+
+std::filesystem::path PathFromUtf8(std::string_view text) {
+    return std::filesystem::path(std::string(text));
+}
+
+std::u16string PathToUtf16(const std::filesystem::path& path) {
+    return Utf8ToUtf16(path.native());
+}
+
+std::string PathToUtf8(const std::filesystem::path& path) {
+    return path.native();
+}
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
     Fd fd(OpenForReading(path, error));
@@ -246,6 +264,41 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         ::close(dir);
     }
     return true;
+}
+
+bool RenameReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,
+                     std::string* error) {
+    struct stat st {};
+    if (source.empty() || destination.empty()) {
+        Fail(error, "cannot rename", source, ENOENT);
+        return false;
+    }
+    if (::lstat(source.c_str(), &st) != 0) {
+        Fail(error, "cannot rename", source, errno);
+        return false;
+    }
+    // A rename replaces the destination in one step whatever its permission bits; a separate
+    // deletion first would only open a window in which a failed rename loses the old file.
+    if (::lstat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        Fail(error, "cannot replace", destination, EISDIR);
+        return false;
+    }
+    if (::rename(source.c_str(), destination.c_str()) != 0) {
+        Fail(error, "cannot rename", source, errno);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> CreateUniqueFile(const std::filesystem::path& folder,
+                                                      std::string_view prefix) {
+    std::string name = (folder / (std::string(prefix) + "XXXXXX")).native();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    ::close(fd);
+    return std::filesystem::path(name);
 }
 
 }  // namespace ludora
