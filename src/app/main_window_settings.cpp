@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/main_window.h"
+#include "base/local_time.h"
 #include "base/text.h"
 #include "ui/window_geometry.h"
 
@@ -22,7 +23,7 @@ constexpr std::u16string_view kFailedColour = u"#FFD93025";
 std::u16string LocalClock(std::int64_t seconds) {
     const auto when = static_cast<std::time_t>(seconds);
     std::tm local{};
-    if (localtime_r(&when, &local) == nullptr) {
+    if (!LocalTime(when, local)) {
         return u"--:--:--";
     }
     return Format("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
