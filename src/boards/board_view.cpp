@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "base/local_time.h"
 #include "base/text.h"
 #include "boards/board_sections.h"
 #include "ui/list.h"
@@ -44,7 +45,7 @@ std::u16string_view Trimmed(std::u16string_view text) {
 std::u16string LocalMinute(std::int64_t seconds) {
     const auto when = static_cast<std::time_t>(seconds);
     std::tm local{};
-    if (localtime_r(&when, &local) == nullptr) {
+    if (!LocalTime(when, local)) {
         return {};
     }
     return Format("%04d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
