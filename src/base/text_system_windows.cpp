@@ -47,7 +47,11 @@ std::vector<char16_t> SystemGbkPairs() {
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
             const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             wchar_t out[2] = {0, 0};
-            if (::MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, in, 2, out, 2) == 1) {
+            // The code page gives its user-defined areas characters of the Private Use
+            // Area, including pairs whose second byte is "|" or a line end; GBK as the server
+            // sends it has no character there, and a field separator must stay one.
+            if (::MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, in, 2, out, 2) == 1 &&
+                !(out[0] >= 0xE000 && out[0] <= 0xF8FF)) {
                 pairs[lead * 256 + trail] = static_cast<char16_t>(out[0]);
             }
         }
