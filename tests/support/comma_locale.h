@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "env_var.h"
 #include "temp_folder.h"
 
 namespace ludora::test {
@@ -32,9 +33,9 @@ public:
     ~CommaLocale() {
         setlocale(LC_ALL, "C");
         if (m_oldLocPath) {
-            setenv("LOCPATH", m_oldLocPath->c_str(), 1);
+            SetEnvVar("LOCPATH", m_oldLocPath->c_str());
         } else if (m_folder) {
-            unsetenv("LOCPATH");
+            UnsetEnvVar("LOCPATH");
         }
     }
     CommaLocale(const CommaLocale&) = delete;
@@ -53,7 +54,7 @@ private:
         if (const char* old = std::getenv("LOCPATH")) {
             m_oldLocPath = old;
         }
-        setenv("LOCPATH", m_folder->Path().c_str(), 1);
+        SetEnvVar("LOCPATH", m_folder->Path().string().c_str());
     }
 
     bool m_active = false;

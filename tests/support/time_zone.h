@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "env_var.h"
+
 namespace ludora::test {
 
 class TimeZone {
@@ -15,14 +17,14 @@ public:
         if (const char* old = std::getenv("TZ")) {
             m_old = old;
         }
-        setenv("TZ", tz, 1);
+        SetEnvVar("TZ", tz);
         tzset();
     }
     ~TimeZone() {
         if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
+            SetEnvVar("TZ", m_old->c_str());
         } else {
-            unsetenv("TZ");
+            UnsetEnvVar("TZ");
         }
         tzset();
     }
