@@ -339,7 +339,13 @@ bool HttpTask::Start() {
     // Replies may come compressed; libcurl inflates them before they reach OnBody, so the
     // buffer's limit holds for the inflated size and a small reply that inflates past it is
     // refused as full like any other. A service that ignores the offer answers as before.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    // Offered only where this libcurl can inflate (built with zlib): otherwise a compressed
+    // reply would fail as a network error.
+    static const bool inflates =
+        (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_LIBZ) != 0;
+    if (inflates) {
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    }
 
     if (m_host.empty()) {
         Fail(266, kErrInvalidParameter);
