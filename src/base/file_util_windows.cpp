@@ -130,18 +130,6 @@ std::string PathToUtf8(const std::filesystem::path& path) {
     return Utf16ToUtf8(PathToUtf16(path));
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
-    Fd fd(OpenForReading(path, error));
-    if (fd.get() < 0) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    if (!ReadInto(fd.get(), bytes, bytes.max_size(), path, error)) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 std::optional<std::string> ReadFileHead(const std::filesystem::path& path, std::size_t count,
                                         std::string* error) {
     Fd fd(OpenForReading(path, error));
@@ -153,6 +141,10 @@ std::optional<std::string> ReadFileHead(const std::filesystem::path& path, std::
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
+    return ReadFileHead(path, std::string().max_size(), error);
 }
 
 bool IsReadOnly(const std::filesystem::path& path) {
